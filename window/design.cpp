@@ -1,0 +1,97 @@
+#include "design.h"
+
+namespace window {
+
+namespace {
+
+const char kCrLf[] = "\r\n";
+const char kSansSerif[] = "MS Sans Serif";
+
+std::string ChannelBoxText() { return std::string("0") + kCrLf; }
+
+std::string SampleText() { return std::string(80, ' ') + kCrLf + "Enter Text Here" + kCrLf; }
+
+ControlDesign ChannelBox(int tabIndex, const char* name, int top, const char* toolTip,
+                         bool locked) {
+    ControlDesign c{tabIndex, name, ControlClass::TextBox, 7560, top, 735, 285, ChannelBoxText()};
+    c.toolTip = toolTip;
+    c.multiLine = true;
+    c.alignment = Alignment::Centre;
+    c.hideSelection = false;
+    c.locked = locked;
+    return c;
+}
+
+ControlDesign Slider(int tabIndex, const char* name, int top) {
+    ControlDesign c{tabIndex, name, ControlClass::HScrollBar, 840, top, 6495, 375, {}};
+    c.max = 255;
+    c.smallChange = 1;
+    c.largeChange = 35;
+    return c;
+}
+
+ControlDesign ChannelLabel(int tabIndex, const char* name, const char* caption, int top,
+                           std::int64_t colour) {
+    ControlDesign c{tabIndex, name, ControlClass::Label, 120, top, 495, 255, caption};
+    c.backColor = colour;
+    return c;
+}
+
+FormDesign MakeForm1() {
+    FormDesign form{"Colour Mixer", 9165, 5010, {kSansSerif, 8.25, 400}, ":/cloudy-sky.bmp", {}};
+    auto& c = form.controls;
+
+    ControlDesign sample{0, "txtColor", ControlClass::TextBox, 720, 2760, 7815, 1215, SampleText()};
+    sample.toolTip =
+        "ENTER TEXT HERE click Text Color to set the text color to the displayed value. "
+        "Move a slider to see text.";
+    sample.font = {kSansSerif, 13.5, 700};
+    sample.backColor = 0x400040;
+    sample.foreColor = 0xFFFFFF;
+    sample.multiLine = true;
+    sample.alignment = Alignment::Centre;
+    c.push_back(sample);
+
+    c.push_back(Slider(1, "hsbRed", 840));
+    c.push_back(Slider(2, "hsbGreen", 1560));
+    c.push_back(Slider(3, "hsbBlue", 2280));
+    c.push_back({4, "cmdClose", ControlClass::CommandButton, 4560, 4080, 1215, 495, "&Exit"});
+    c.push_back(ChannelLabel(5, "Red", "&Red", 960, 0x0000FF));
+    c.push_back(ChannelLabel(6, "Green", "&Green", 1680, 0x00FF00));
+    c.push_back(ChannelLabel(7, "Blue", "&Blue", 2400, 0xFF0000));
+
+    ControlDesign hex{8, "txtHex", ControlClass::TextBox, 1080, 4080, 3375, 495, "000000"};
+    hex.toolTip = "Hex Value for RGB";
+    hex.font = {kSansSerif, 18, 400};
+    c.push_back(hex);
+
+    ControlDesign hexLabel{9, "Label1", ControlClass::Label, 120, 4200, 735, 255, "Hex Value"};
+    hexLabel.backColor = 0xC0C0C0;
+    c.push_back(hexLabel);
+
+    c.push_back(ChannelBox(10, "Text1", 840, "RED HEX VALUE", true));
+    c.push_back(ChannelBox(11, "Text2", 1560, "GREEN HEX VALUE", false));
+    c.push_back(ChannelBox(12, "Text3", 2280, "BLUE HEX VALUE", false));
+
+    ControlDesign textColour{13,
+                             "tColor",
+                             ControlClass::CommandButton,
+                             6240,
+                             4080,
+                             2295,
+                             495,
+                             "Make The Background           ColorText Color"};
+    textColour.font = {kSansSerif, 8.25, 700};
+    textColour.cancel = true;
+    c.push_back(textColour);
+    return form;
+}
+
+}  // namespace
+
+const FormDesign& Form1Design() {
+    static const FormDesign form = MakeForm1();
+    return form;
+}
+
+}  // namespace window

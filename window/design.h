@@ -1,0 +1,60 @@
+// The mixer window as designed: its size, and its fourteen controls in tab order with their
+// positions, sizes and settings. Positions and sizes are in twips, 1440 to the inch, relative to
+// the top left of the client area; at 96 dots per inch 15 twips make one pixel, and the window
+// turns them into logical pixels at that rate, leaving any further scaling to the toolkit's
+// high-DPI support.
+//
+// This file is plain data: no toolkit type appears in it, so tests can hold the drawn window
+// against the same table the window was built from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace window {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int Pixels(int twips) { return twips / kTwipsPerPixel; }
+
+enum class ControlClass { TextBox, HScrollBar, CommandButton, Label };
+
+struct FontDesign {
+    const char* family = nullptr;  // nullptr: the window's dialog font
+    double points = 0;
+    int weight = 400;  // 400 regular, 700 bold
+};
+
+enum class Alignment { Left, Centre };
+
+struct ControlDesign {
+    int tabIndex;
+    const char* name;
+    ControlClass cls;
+    int left, top, width, height;  // twips
+    std::string text;              // Text of a box, Caption of a button or label
+    const char* toolTip = "";
+    FontDesign font{};
+    std::int64_t backColor = -1;  // 0x00BBGGRR, or -1 for the system's colour
+    std::int64_t foreColor = -1;
+    bool multiLine = false;
+    Alignment alignment = Alignment::Left;
+    bool locked = false;
+    bool hideSelection = true;
+    bool cancel = false;  // the button that Esc clicks
+    int max = 0;          // scroll bars: 0..max
+    int smallChange = 0;
+    int largeChange = 0;
+};
+
+struct FormDesign {
+    const char* caption;
+    int clientWidth, clientHeight;  // twips
+    FontDesign dialogFont;
+    const char* picture;                  // resource path of the background picture
+    std::vector<ControlDesign> controls;  // in tab order
+};
+
+const FormDesign& Form1Design();
+
+}  // namespace window

@@ -1,0 +1,237 @@
+#include "mainwindow.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QShortcut>
+#include <QStyle>
+
+#include "controls.h"
+#include "design.h"
+
+namespace window {
+
+namespace {
+
+using mixer::Control;
+
+QColor Colour(std::int64_t value) {
+    const auto c = static_cast<mixer::ColourValue>(value);
+    return QColor(mixer::RedOf(c), mixer::GreenOf(c), mixer::BlueOf(c));
+}
+
+QFont Font(const FontDesign& design, const QFont& dialogFont) {
+    if (!design.family) return dialogFont;
+    QFont font(QString::fromLatin1(design.family));
+    font.setPointSizeF(design.points);
+    font.setWeight(design.weight >= 700 ? QFont::Bold : QFont::Normal);
+    return font;
+}
+
+QRect Geometry(const ControlDesign& c) {
+    return QRect(Pixels(c.left), Pixels(c.top), Pixels(c.width), Pixels(c.height));
+}
+
+bool TakesFocus(ControlClass cls) { return cls != ControlClass::Label; }
+
+QPlainTextEdit* MultiLineBox(const ControlDesign& c, QWidget* parent) {
+    auto* box = new QPlainTextEdit(parent);
+    box->setTabChangesFocus(true);  // Tab moves on, as in every other box
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->document()->setDocumentMargin(1);  // the channel boxes are one line of 19 pixels
+    QTextOption option = box->document()->defaultTextOption();
+    option.setAlignment(c.alignment == Alignment::Centre ? Qt::AlignHCenter : Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    box->document()->setDefaultTextOption(option);
+    box->setPlainText(
+        QString::fromStdString(c.text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    if (c.locked) {
+        box->setReadOnly(true);
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
+    return box;
+}
+
+QLineEdit* SingleLineBox(const ControlDesign& c, QWidget* parent) {
+    auto* box = new QLineEdit(QString::fromStdString(c.text), parent);
+    box->setAlignment(c.alignment == Alignment::Centre ? Qt::AlignHCenter : Qt::AlignLeft);
+    box->setReadOnly(c.locked);
+    return box;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      tk_(this),
+      form_(tk_) {
+    build();
+    bind();
+}
+
+void MainWindow::setEndProgram(std::function<void()> endProgram) {
+    tk_.setEndProgram(std::move(endProgram));
+}
+
+void MainWindow::build() {
+    const FormDesign& design = Form1Design();
+    // No free font has the design's face; this one has its widths, so every caption fits its box.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("FreeSans"), QStringLiteral("Liberation Sans"),
+                                QStringLiteral("Arimo"), QStringLiteral("Arial")});
+    const QFont dialogFont = Font(design.dialogFont, font());
+    setFont(dialogFont);
+    setWindowTitle(QString::fromLatin1(design.caption));
+    setFixedSize(Pixels(design.clientWidth), Pixels(design.clientHeight));
+    setAttribute(Qt::WA_OpaquePaintEvent);  // the picture covers the whole client area
+    picture_.load(QString::fromLatin1(design.picture));
+
+    std::vector<std::pair<const ControlDesign*, QWidget*>> built;
+    for (const ControlDesign& c : design.controls) {
+        const QString text = QString::fromStdString(c.text);
+        QWidget* w = nullptr;
+        switch (c.cls) {
+        case ControlClass::TextBox:
+            if (c.multiLine) {
+                auto* box = MultiLineBox(c, this);
+                if (!c.hideSelection) {
+                    // The selection stays marked, in the same colours, while the box lacks the
+                    // focus.
+                    QPalette p = box->palette();
+                    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+                        p.setColor(QPalette::Inactive, role, p.color(QPalette::Active, role));
+                    box->setPalette(p);
+                }
+                w = box;
+            } else {
+                w = SingleLineBox(c, this);
+            }
+            break;
+        case ControlClass::HScrollBar: {
+            auto* bar = new HScrollBar(this);
+            bar->setRange(0, c.max);
+            bar->setSingleStep(c.smallChange);
+            bar->setPageStep(c.largeChange);
+            w = bar;
+            break;
+        }
+        case ControlClass::CommandButton: {
+            auto* button = new CommandButton(text, this);
+            button->setAutoDefault(false);
+            w = button;
+            break;
+        }
+        case ControlClass::Label: {
+            auto* label = new QLabel(text, this);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            w = label;
+            break;
+        }
+        }
+        w->setObjectName(QString::fromLatin1(c.name));
+        w->setGeometry(Geometry(c));
+        if (*c.toolTip) w->setToolTip(QString::fromLatin1(c.toolTip));
+        if (c.font.family) w->setFont(Font(c.font, dialogFont));
+        if (c.backColor >= 0 || c.foreColor >= 0) {
+            QPalette p = w->palette();
+            const bool box = c.cls == ControlClass::TextBox;
+            if (c.backColor >= 0)
+                p.setColor(box ? QPalette::Base : QPalette::Window, Colour(c.backColor));
+            if (c.foreColor >= 0)
+                p.setColor(box ? QPalette::Text : QPalette::WindowText, Colour(c.foreColor));
+            w->setPalette(p);
+            w->setAutoFillBackground(!box);  // labels are opaque
+        }
+        built.emplace_back(&c, w);
+    }
+
+    // Tab order is the table's order; a label's access key reaches the next control after it that
+    // can take the focus.
+    QWidget* previous = nullptr;
+    for (const auto& [c, w] : built) {
+        if (!TakesFocus(c->cls)) continue;
+        if (previous) QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+    for (std::size_t i = 0; i < built.size(); ++i) {
+        auto* label = qobject_cast<QLabel*>(built[i].second);
+        if (!label) continue;
+        for (std::size_t k = 1; k < built.size(); ++k) {
+            const auto& [c, w] = built[(i + k) % built.size()];
+            if (TakesFocus(c->cls)) {
+                label->setBuddy(w);
+                break;
+            }
+        }
+    }
+
+    txtColor_ = findChild<QPlainTextEdit*>(QStringLiteral("txtColor"));
+    hsbRed_ = findChild<HScrollBar*>(QStringLiteral("hsbRed"));
+    hsbGreen_ = findChild<HScrollBar*>(QStringLiteral("hsbGreen"));
+    hsbBlue_ = findChild<HScrollBar*>(QStringLiteral("hsbBlue"));
+    cmdClose_ = findChild<CommandButton*>(QStringLiteral("cmdClose"));
+    txtHex_ = findChild<QLineEdit*>(QStringLiteral("txtHex"));
+    Text1_ = findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+    Text2_ = findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
+    Text3_ = findChild<QPlainTextEdit*>(QStringLiteral("Text3"));
+    tColor_ = findChild<CommandButton*>(QStringLiteral("tColor"));
+
+    tk_.addSlider(Control::hsbRed, hsbRed_);
+    tk_.addSlider(Control::hsbGreen, hsbGreen_);
+    tk_.addSlider(Control::hsbBlue, hsbBlue_);
+    tk_.addBox(Control::txtColor, txtColor_);
+    tk_.addBox(Control::Text1, Text1_);
+    tk_.addBox(Control::Text2, Text2_);
+    tk_.addBox(Control::Text3, Text3_);
+    tk_.addBox(Control::txtHex, txtHex_);
+
+    txtColor_->setFocus();
+
+    // The window has no owner: it opens centred on its screen.
+    if (QScreen* s = screen())
+        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void MainWindow::bind() {
+    connect(hsbRed_, &HScrollBar::Change, this, [this] { form_.hsbRed_Change(); });
+    connect(hsbRed_, &HScrollBar::Scroll, this, [this] { form_.hsbRed_Scroll(); });
+    connect(hsbGreen_, &HScrollBar::Change, this, [this] { form_.hsbGreen_Change(); });
+    connect(hsbGreen_, &HScrollBar::Scroll, this, [this] { form_.hsbGreen_Scroll(); });
+    connect(hsbBlue_, &HScrollBar::Change, this, [this] { form_.hsbBlue_Change(); });
+    connect(hsbBlue_, &HScrollBar::Scroll, this, [this] { form_.hsbBlue_Scroll(); });
+    connect(tColor_, &QPushButton::clicked, this, [this] { form_.tColor_Click(); });
+    connect(cmdClose_, &QPushButton::clicked, this, [this] { form_.cmdClose_Click(); });
+    connect(Text1_, &QPlainTextEdit::textChanged, this, [this] { form_.Text1_Change(); });
+    connect(Text2_, &QPlainTextEdit::textChanged, this, [this] { form_.Text2_Change(); });
+    connect(Text3_, &QPlainTextEdit::textChanged, this, [this] { form_.Text3_Change(); });
+    connect(txtHex_, &QLineEdit::textChanged, this, [this] { form_.txtHex_Change(); });
+
+    // Esc clicks the text colour button, whichever control has the focus.
+    auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(cancel, &QShortcut::activated, tColor_, &QPushButton::click);
+}
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+    const qreal ratio = devicePixelRatioF();
+    if (painted_.isNull() || painted_.devicePixelRatio() != ratio) {
+        // Unscaled at one pixel per pixel; on a denser screen scaled smoothly once, to the screen's
+        // own pixels, so that painting is a plain copy.
+        const QSize size = (QSizeF(picture_.size()) * ratio).toSize();
+        painted_ = QPixmap::fromImage(
+            ratio == 1.0 ? picture_
+                         : picture_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        painted_.setDevicePixelRatio(ratio);
+    }
+    QPainter painter(this);
+    const QRect dirty = event->rect();
+    painter.drawPixmap(dirty, painted_,
+                       QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+}
+
+}  // namespace window

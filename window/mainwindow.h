@@ -1,0 +1,59 @@
+// The mixer window: builds its controls from the design table, implements the procedures' toolkit
+// operations over them and binds each control event to the one procedure that handles it.
+//
+// The window itself decides nothing. A slider's Scroll or Change, a button's Click and a box's
+// Change each call one member of mixer::Form1, which reads the sliders and writes the sample and
+// the boxes back through QtToolkit. Events that the binding list does not name run no procedure.
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+#include <functional>
+
+#include "form1.h"
+#include "qttoolkit.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace window {
+
+class CommandButton;
+class HScrollBar;
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+
+    // What Exit does after it has closed the window; by default it ends the program. Tests that
+    // press Exit and carry on put something else here.
+    void setEndProgram(std::function<void()> endProgram);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void build();
+    void bind();
+
+    QtToolkit tk_;
+    mixer::Form1 form_;
+    QImage picture_;           // as stored
+    mutable QPixmap painted_;  // the picture at the screen's pixel ratio, made once per ratio
+
+    QPlainTextEdit* txtColor_ = nullptr;
+    HScrollBar* hsbRed_ = nullptr;
+    HScrollBar* hsbGreen_ = nullptr;
+    HScrollBar* hsbBlue_ = nullptr;
+    CommandButton* cmdClose_ = nullptr;
+    QLineEdit* txtHex_ = nullptr;
+    QPlainTextEdit* Text1_ = nullptr;
+    QPlainTextEdit* Text2_ = nullptr;
+    QPlainTextEdit* Text3_ = nullptr;
+    CommandButton* tColor_ = nullptr;
+};
+
+}  // namespace window

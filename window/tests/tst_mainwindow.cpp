@@ -1,0 +1,492 @@
+// The mixer window with real widgets, driven by keyboard and mouse events as a user drives it.
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "colour.h"
+#include "controls.h"
+#include "design.h"
+#include "windowfixture.h"
+
+using window::HScrollBar;
+
+namespace {
+
+const char* const kSliders[] = {"hsbRed", "hsbGreen", "hsbBlue"};
+const char* const kComputedBoxes[] = {"Text1", "Text2", "Text3", "txtHex"};
+const char* const kFocusOrder[] = {"txtColor", "hsbRed", "hsbGreen", "hsbBlue", "cmdClose",
+                                   "txtHex",   "Text1",  "Text2",    "Text3",   "tColor"};
+const QString kStoredSample = QString(80, u' ') + "\nEnter Text Here\n";
+
+// The sample and the four boxes show what follows from the sliders.
+bool Refreshed(const Window& w) {
+    const int r = w.bar("hsbRed")->value(), g = w.bar("hsbGreen")->value(),
+              b = w.bar("hsbBlue")->value();
+    const mixer::ColourValue c = mixer::RgbColor(r, g, b);
+    return w.sampleBack() == QColor(mixer::RedOf(c), mixer::GreenOf(c), mixer::BlueOf(c)) &&
+           w.text("Text1").toStdString() == mixer::HexText(r) &&
+           w.text("Text2").toStdString() == mixer::HexText(g) &&
+           w.text("Text3").toStdString() == mixer::HexText(b) &&
+           w.text("txtHex").toStdString() == mixer::CombinedHexText(r, g, b);
+}
+
+// Sets the sliders without raising any event, so that a refresh, if one runs, shows.
+void SetSilently(Window& w, int r, int g, int b) {
+    const int values[] = {r, g, b};
+    for (int i = 0; i < 3; ++i) {
+        QSignalBlocker block(w.bar(kSliders[i]));
+        w.bar(kSliders[i])->setValue(values[i]);
+    }
+}
+
+}  // namespace
+
+class tst_MainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setStyle(QStringLiteral("Fusion")); }
+
+    void startsWithTheStoredValues();
+    void windowIsFixedWithCloseBoxOnly();
+    void designSettings();
+    void unlistedEventsRunNoProcedure();
+    void sliderPaths_data();
+    void sliderPaths();
+    void dragRefreshesAtEveryStep();
+    void trackClicksStepBy35AndStopAt255();
+    void unchangedAssignmentRaisesNoChange();
+    void editsOfComputedBoxesArePutBack_data();
+    void editsOfComputedBoxesArePutBack();
+    void lockedBoxIsSelectableNotEditable();
+    void sampleTextIsTheUsers();
+    void escapePaintsTheTextFromEveryControl();
+    void textColourButtonByMouseAndSpace();
+    void tabOrder();
+    void labelAccessKeysReachTheNextControl();
+    void exitByClickSpaceAndAltE_data();
+    void exitByClickSpaceAndAltE();
+};
+
+void tst_MainWindow::startsWithTheStoredValues() {
+    Window w;
+    QCOMPARE(w.sampleBack(), QColor(64, 0, 64));
+    QCOMPARE(w.sampleFore(), QColor(255, 255, 255));
+    QVERIFY(w.control("txtColor")->font().bold());
+    QCOMPARE(w.text("txtColor"), kStoredSample);
+    for (const char* box : {"Text1", "Text2", "Text3"})
+        QCOMPARE(w.text(box), QStringLiteral("0\n"));
+    QCOMPARE(w.text("txtHex"), QStringLiteral("000000"));
+    for (const char* s : kSliders) {
+        QCOMPARE(w.bar(s)->value(), 0);
+        QCOMPARE(w.bar(s)->minimum(), 0);
+        QCOMPARE(w.bar(s)->maximum(), 255);
+        QCOMPARE(w.bar(s)->singleStep(), 1);
+        QCOMPARE(w.bar(s)->pageStep(), 35);
+    }
+    QCOMPARE(QApplication::focusWidget(), w.control("txtColor"));
+    QCOMPARE(w.exits, 0);
+}
+
+void tst_MainWindow::windowIsFixedWithCloseBoxOnly() {
+    Window w;
+    QCOMPARE(w.w->size(), QSize(611, 334));
+    QCOMPARE(w.w->minimumSize(), QSize(611, 334));
+    QCOMPARE(w.w->maximumSize(), QSize(611, 334));
+    const Qt::WindowFlags flags = w.w->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!w.w->windowTitle().isEmpty());
+}
+
+// Every control stands where the design puts it and carries its texts, tool tip and colours.
+void tst_MainWindow::designSettings() {
+    Window w;
+    const auto& design = window::Form1Design();
+    QCOMPARE(design.controls.size(), std::size_t(14));
+    for (const auto& c : design.controls) {
+        QWidget* widget = w.control(c.name);
+        QVERIFY2(widget, c.name);
+        QCOMPARE(widget->geometry(), QRect(c.left / 15, c.top / 15, c.width / 15, c.height / 15));
+        QCOMPARE(widget->toolTip(), QString::fromLatin1(c.toolTip));
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            QCOMPARE(label->text(), QString::fromStdString(c.text));
+            QVERIFY(label->autoFillBackground());
+            const auto colour = static_cast<mixer::ColourValue>(c.backColor);
+            QCOMPARE(label->palette().color(QPalette::Window),
+                     QColor(mixer::RedOf(colour), mixer::GreenOf(colour), mixer::BlueOf(colour)));
+        }
+        if (auto* button = qobject_cast<QPushButton*>(widget))
+            QCOMPARE(button->text(), QString::fromStdString(c.text));
+    }
+    QCOMPARE(w.find<QPushButton>("tColor")->text().size(), 45);
+    QCOMPARE(w.control("tColor")->font().bold(), true);
+    QCOMPARE(w.control("txtHex")->font().pointSizeF(), 18.0);
+    QCOMPARE(w.control("txtColor")->font().pointSizeF(), 13.5);
+    QVERIFY(w.find<QPlainTextEdit>("Text1")->isReadOnly());
+    QVERIFY(!w.find<QPlainTextEdit>("Text2")->isReadOnly());
+    QVERIFY(!w.find<QPlainTextEdit>("Text3")->isReadOnly());
+    QVERIFY(!w.find<QLineEdit>("txtHex")->isReadOnly());
+    // Every caption fits its control in the font it is drawn in.
+    for (const char* name : {"Red", "Green", "Blue", "Label1"}) {
+        auto* label = w.find<QLabel>(name);
+        const QString shown = label->text().remove(u'&');
+        QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->width(), name);
+    }
+}
+
+// Nothing but the bound events refreshes: with the sliders moved silently, a refresh would show.
+void tst_MainWindow::unlistedEventsRunNoProcedure() {
+    Window w;
+    SetSilently(w, 100, 150, 200);
+    auto* sample = w.control("txtColor");
+    QTest::keyClicks(sample, "words");
+    QTest::keyClick(sample, Qt::Key_Tab);
+    QTest::keyClick(w.control("hsbRed"), Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::mouseClick(w.control("Red"), Qt::LeftButton);
+    QTest::mouseClick(w.control("Label1"), Qt::LeftButton);
+    QTest::mouseClick(w.w.get(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseClick(w.control("Text1"), Qt::LeftButton);
+    w.w->hide();
+    w.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.w.get()));
+    QCOMPARE(w.sampleBack(), QColor(64, 0, 64));
+    QCOMPARE(w.text("txtHex"), QStringLiteral("000000"));
+    QCOMPARE(w.text("Text1"), QStringLiteral("0\n"));
+    QCOMPARE(w.exits, 0);
+}
+
+// Each way of moving a slider raises its events and refreshes: Scroll for drag steps, Change for
+// everything else and for a release at a new value.
+void tst_MainWindow::sliderPaths_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("changes");
+    QTest::addColumn<int>("scrolls");
+
+    QTest::newRow("right arrow") << 100 << "addLine" << 101 << 1 << 0;
+    QTest::newRow("left arrow") << 100 << "subLine" << 99 << 1 << 0;
+    QTest::newRow("left arrow at 0 stays") << 0 << "subLine" << 0 << 0 << 0;
+    QTest::newRow("right arrow at 255 stays") << 255 << "addLine" << 255 << 0 << 0;
+    QTest::newRow("track right") << 100 << "addPage" << 135 << 1 << 0;
+    QTest::newRow("track left") << 100 << "subPage" << 65 << 1 << 0;
+    QTest::newRow("track left stops at 0") << 20 << "subPage" << 0 << 1 << 0;
+    QTest::newRow("key Right adds") << 100 << "Right" << 101 << 1 << 0;
+    QTest::newRow("key Left subtracts") << 100 << "Left" << 99 << 1 << 0;
+    QTest::newRow("key Up subtracts") << 100 << "Up" << 99 << 1 << 0;
+    QTest::newRow("key Down adds") << 100 << "Down" << 101 << 1 << 0;
+    QTest::newRow("key PageDown adds 35") << 100 << "PageDown" << 135 << 1 << 0;
+    QTest::newRow("key PageUp subtracts 35") << 100 << "PageUp" << 65 << 1 << 0;
+    QTest::newRow("key Home") << 100 << "Home" << 0 << 1 << 0;
+    QTest::newRow("key End") << 100 << "End" << 255 << 1 << 0;
+    QTest::newRow("wheel down adds") << 100 << "wheelDown" << 103 << 1 << 0;
+    QTest::newRow("wheel up subtracts") << 100 << "wheelUp" << 97 << 1 << 0;
+    QTest::newRow("drag right: a Scroll a step, a Change at release")
+        << 100 << "dragRight" << -1 << 1 << 4;
+    QTest::newRow("drag there and back: no Change") << 100 << "dragBack" << 100 << 0 << 2;
+    QTest::newRow("press and release the thumb: nothing") << 100 << "press" << 100 << 0 << 0;
+}
+
+void tst_MainWindow::sliderPaths() {
+    QFETCH(int, from);
+    QFETCH(QString, how);
+    QFETCH(int, to);
+    QFETCH(int, changes);
+    QFETCH(int, scrolls);
+
+    for (const char* name : kSliders) {
+        Window w;
+        auto* bar = qobject_cast<HScrollBar*>(w.bar(name));
+        bar->setValue(from);
+        QSignalSpy changed(bar, &HScrollBar::Change), scrolled(bar, &HScrollBar::Scroll);
+        QSignalSpy hexChanged(w.find<QLineEdit>("txtHex"), &QLineEdit::textChanged);
+        bar->setFocus();
+        const QMap<QString, Qt::Key> keys = {{"Right", Qt::Key_Right},
+                                             {"Left", Qt::Key_Left},
+                                             {"Up", Qt::Key_Up},
+                                             {"Down", Qt::Key_Down},
+                                             {"PageDown", Qt::Key_PageDown},
+                                             {"PageUp", Qt::Key_PageUp},
+                                             {"Home", Qt::Key_Home},
+                                             {"End", Qt::Key_End}};
+        std::vector<int> seen;  // the value at each event
+        connect(bar, &HScrollBar::Scroll, [&] { seen.push_back(bar->value()); });
+        if (how == "addLine")
+            Window::clickPart(bar, QStyle::SC_ScrollBarAddLine);
+        else if (how == "subLine")
+            Window::clickPart(bar, QStyle::SC_ScrollBarSubLine);
+        else if (how == "addPage")
+            Window::clickPart(bar, QStyle::SC_ScrollBarAddPage);
+        else if (how == "subPage")
+            Window::clickPart(bar, QStyle::SC_ScrollBarSubPage);
+        else if (keys.contains(how))
+            QTest::keyClick(bar, keys[how]);
+        else if (how.startsWith("wheel")) {
+            const int delta = how == "wheelDown" ? -120 : 120;
+            const QPoint at = bar->rect().center();
+            QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(bar, &wheel);
+        } else if (how == "dragRight")
+            Window::drag(bar, {10, 10, 10, 10});
+        else if (how == "dragBack")
+            Window::drag(bar, {20, -20});
+        else if (how == "press")
+            Window::drag(bar, {});
+
+        if (to >= 0)
+            QCOMPARE(bar->value(), to);
+        else
+            QVERIFY(bar->value() > from);
+        QCOMPARE(changed.count(), changes);
+        QCOMPARE(scrolled.count(), scrolls);
+        // Every Scroll already saw the thumb's value; every step moved it on.
+        for (std::size_t i = 1; i < seen.size() && how == "dragRight"; ++i)
+            QVERIFY(seen[i] > seen[i - 1]);
+        if (changes + scrolls > 0)
+            QVERIFY(Refreshed(w));
+        else
+            QCOMPARE(hexChanged.count(), 0);
+    }
+}
+
+// The sample and the boxes follow the thumb at every step of a drag, before the release.
+void tst_MainWindow::dragRefreshesAtEveryStep() {
+    Window w;
+    QScrollBar* bar = w.bar("hsbGreen");
+    const QPoint start = Window::partRect(bar, QStyle::SC_ScrollBarSlider).center();
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, start);
+    int last = bar->value();
+    for (int step = 1; step <= 40; ++step) {
+        QTest::mouseMove(bar, start + QPoint(step * 9, 0));
+        QVERIFY(bar->isSliderDown());
+        QVERIFY(bar->value() > last);
+        last = bar->value();
+        QVERIFY2(Refreshed(w), qPrintable(QStringLiteral("step %1").arg(step)));
+    }
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, start + QPoint(40 * 9, 0));
+    QVERIFY(Refreshed(w));
+}
+
+void tst_MainWindow::trackClicksStepBy35AndStopAt255() {
+    Window w;
+    QScrollBar* bar = w.bar("hsbBlue");
+    const char* expected[] = {"23", "46", "69"};
+    for (int i = 0; i < 3; ++i) {
+        Window::clickPart(bar, QStyle::SC_ScrollBarAddPage);
+        QCOMPARE(bar->value(), 35 * (i + 1));
+        QCOMPARE(w.text("Text3"), QString::fromLatin1(expected[i]));
+    }
+    QCOMPARE(w.text("txtHex"), QStringLiteral("000069"));
+    bar->setValue(240);
+    Window::clickPart(bar, QStyle::SC_ScrollBarAddPage);
+    QCOMPARE(bar->value(), 255);
+    QCOMPARE(w.text("Text3"), QStringLiteral("FF"));
+}
+
+// The adapter's rule: a box raises Change when an assignment changes it, and only then. Refreshing
+// with only red moved leaves the green and blue boxes unassigned, and writes red's boxes once.
+void tst_MainWindow::unchangedAssignmentRaisesNoChange() {
+    Window w;
+    w.bar("hsbRed")->setValue(1);  // the first refresh: every box changes from its stored text
+    QSignalSpy text1(w.find<QPlainTextEdit>("Text1"), &QPlainTextEdit::textChanged);
+    QSignalSpy text2(w.find<QPlainTextEdit>("Text2"), &QPlainTextEdit::textChanged);
+    QSignalSpy text3(w.find<QPlainTextEdit>("Text3"), &QPlainTextEdit::textChanged);
+    QSignalSpy hex(w.find<QLineEdit>("txtHex"), &QLineEdit::textChanged);
+    w.bar("hsbRed")->setValue(2);
+    QCOMPARE(text1.count(), 1);
+    QCOMPARE(hex.count(), 1);
+    QCOMPARE(text2.count(), 0);
+    QCOMPARE(text3.count(), 0);
+    QVERIFY(Refreshed(w));
+}
+
+void tst_MainWindow::editsOfComputedBoxesArePutBack_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("refreshedFirst");
+    for (const char* box : {"Text2", "Text3", "txtHex"}) {
+        for (bool refreshed : {false, true}) {
+            const char* when = refreshed ? "after a refresh" : "before any refresh";
+            for (const char* edit : {"type", "delete", "backspace", "paste", "enter", "cut"})
+                QTest::addRow("%s: %s, %s", box, edit, when) << box << edit << refreshed;
+        }
+    }
+}
+
+void tst_MainWindow::editsOfComputedBoxesArePutBack() {
+    QFETCH(QString, box);
+    QFETCH(QString, edit);
+    QFETCH(bool, refreshedFirst);
+    Window w;
+    w.bar("hsbRed")->setValue(255);
+    w.bar("hsbGreen")->setValue(128);
+    if (!refreshedFirst) {  // the sliders stand at 0 again, silently: no refresh has run
+        Window fresh;
+        std::swap(w.w, fresh.w);
+        w.w->setEndProgram([] {});
+    }
+    QWidget* widget = w.control(qPrintable(box));
+    const QString before = w.text(qPrintable(box));
+    const QString sampleBefore = w.text("txtColor");
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_End, Qt::ControlModifier);
+    if (edit == "type")
+        QTest::keyClicks(widget, "Z9");
+    else if (edit == "delete") {
+        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(widget, Qt::Key_Delete);
+    } else if (edit == "backspace")
+        QTest::keyClick(widget, Qt::Key_Backspace);
+    else if (edit == "paste")
+        w.paste(widget, QStringLiteral("pasted\ttext\nover lines"));
+    else if (edit == "enter")
+        QTest::keyClick(widget, Qt::Key_Return);
+    else if (edit == "cut") {
+        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(widget, Qt::Key_X, Qt::ControlModifier);
+    }
+    // After an edit the box holds the text computed from the sliders, whatever it held before.
+    const int r = w.bar("hsbRed")->value(), g = w.bar("hsbGreen")->value(),
+              b = w.bar("hsbBlue")->value();
+    const QString computed = box == "Text2" ? QString::fromStdString(mixer::HexText(g))
+                             : box == "Text3"
+                                 ? QString::fromStdString(mixer::HexText(b))
+                                 : QString::fromStdString(mixer::CombinedHexText(r, g, b));
+    QCOMPARE(w.text(qPrintable(box)), computed);
+    if (!refreshedFirst && box == "txtHex") QCOMPARE(computed, QStringLiteral("000000"));
+    Q_UNUSED(before);
+    QCOMPARE(w.text("txtColor"), sampleBefore);
+}
+
+void tst_MainWindow::lockedBoxIsSelectableNotEditable() {
+    Window w;
+    w.bar("hsbRed")->setValue(171);
+    auto* box = w.find<QPlainTextEdit>("Text1");
+    box->setFocus();
+    QCOMPARE(QApplication::focusWidget(), box);
+    QTest::keyClicks(box, "x");
+    QTest::keyClick(box, Qt::Key_Backspace);
+    w.paste(box, QStringLiteral("pasted"));
+    QCOMPARE(w.text("Text1"), QStringLiteral("AB"));
+    QApplication::clipboard()->clear();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("AB"));
+    QVERIFY(box->textCursor().hasSelection());
+    // The selection stays marked in the same colours after the focus has moved on.
+    QTest::keyClick(box, Qt::Key_Tab);
+    QVERIFY(box->textCursor().hasSelection());
+    QCOMPARE(box->palette().color(QPalette::Inactive, QPalette::Highlight),
+             box->palette().color(QPalette::Active, QPalette::Highlight));
+}
+
+// What the user types in the sample stays, through slider moves, put-backs and the colour button;
+// Tab leaves the box instead of typing a tab.
+void tst_MainWindow::sampleTextIsTheUsers() {
+    Window w;
+    auto* sample = w.find<QPlainTextEdit>("txtColor");
+    sample->selectAll();
+    QTest::keyClicks(sample, "My words");
+    QTest::keyClick(sample, Qt::Key_Return);
+    QTest::keyClicks(sample, "on two lines");
+    QTest::keyClick(sample, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.control("hsbRed"));
+    Window::clickPart(w.bar("hsbRed"), QStyle::SC_ScrollBarAddPage);
+    Window::drag(w.bar("hsbGreen"), {30, 30});
+    w.paste(w.control("Text2"), QStringLiteral("junk"));
+    QTest::mouseClick(w.control("tColor"), Qt::LeftButton);
+    QCOMPARE(w.text("txtColor"), QStringLiteral("My words\non two lines"));
+    QVERIFY(Refreshed(w));
+}
+
+void tst_MainWindow::escapePaintsTheTextFromEveryControl() {
+    for (const char* focus : kFocusOrder) {
+        Window w;
+        w.bar("hsbRed")->setValue(10);
+        w.bar("hsbGreen")->setValue(200);
+        SetSilently(w, 10, 200, 30);  // blue moved without an event: Esc reads the sliders afresh
+        const QColor background = w.sampleBack();
+        w.control(focus)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(w.sampleFore(), QColor(10, 200, 30));
+        QCOMPARE(w.sampleBack(), background);
+        QCOMPARE(w.text("Text3"), QStringLiteral("0"));  // no refresh either
+        QCOMPARE(QApplication::focusWidget(), w.control(focus));
+    }
+}
+
+void tst_MainWindow::textColourButtonByMouseAndSpace() {
+    Window w;
+    w.bar("hsbRed")->setValue(255);
+    QTest::mouseClick(w.control("tColor"), Qt::LeftButton);
+    QCOMPARE(w.sampleFore(), QColor(255, 0, 0));
+    w.bar("hsbBlue")->setValue(255);
+    QCOMPARE(w.sampleFore(), QColor(255, 0, 0));  // a later slider move leaves the text colour
+    w.control("tColor")->setFocus();
+    QTest::keyClick(w.control("tColor"), Qt::Key_Space);
+    QCOMPARE(w.sampleFore(), QColor(255, 0, 255));
+    // At black the text takes the background's colour and can no longer be seen: as asked.
+    for (const char* s : kSliders) w.bar(s)->setValue(0);
+    QTest::keyClick(w.control("tColor"), Qt::Key_Space);
+    QCOMPARE(w.sampleFore(), w.sampleBack());
+}
+
+void tst_MainWindow::tabOrder() {
+    Window w;
+    QCOMPARE(QApplication::focusWidget(), w.control(kFocusOrder[0]));
+    const int n = int(std::size(kFocusOrder));
+    for (int i = 1; i <= n; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(),
+                 QString::fromLatin1(kFocusOrder[i % n]));
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(kFocusOrder[i]));
+    }
+}
+
+// A label's access key moves the focus to the next control after it in tab order that can take it:
+// for the three channel labels, which stand before the combined box, that is txtHex.
+void tst_MainWindow::labelAccessKeysReachTheNextControl() {
+    const std::pair<Qt::Key, const char*> keys[] = {
+        {Qt::Key_R, "Red"}, {Qt::Key_G, "Green"}, {Qt::Key_B, "Blue"}};
+    for (const auto& [key, label] : keys) {
+        Window w;
+        QCOMPARE(w.find<QLabel>(label)->buddy(), w.control("txtHex"));
+        w.control("hsbBlue")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), w.control("txtHex"));
+        QCOMPARE(w.text("txtHex"), QStringLiteral("000000"));
+    }
+}
+
+void tst_MainWindow::exitByClickSpaceAndAltE_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("click") << "click";
+    QTest::newRow("Space") << "space";
+    QTest::newRow("Alt+E") << "altE";
+}
+
+void tst_MainWindow::exitByClickSpaceAndAltE() {
+    QFETCH(QString, how);
+    Window w;
+    auto* sample = w.find<QPlainTextEdit>("txtColor");
+    QTest::keyClicks(sample, "unsaved");
+    auto* exit = w.find<QPushButton>("cmdClose");
+    if (how == "click")
+        QTest::mouseClick(exit, Qt::LeftButton);
+    else if (how == "space") {
+        exit->setFocus();
+        QTest::keyClick(exit, Qt::Key_Space);
+    } else
+        QTest::keyClick(sample, Qt::Key_E, Qt::AltModifier);
+    QTRY_COMPARE(w.exits, 1);
+    QVERIFY(!w.w->isVisible());
+}
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"

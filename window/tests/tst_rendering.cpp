@@ -1,0 +1,129 @@
+// The window as drawn: each control's rectangle found in the pixels, against the design table.
+//
+// The window is grabbed twice, as it is and with every control hidden (the picture alone). A
+// control covers its rectangle: inside it nearly every pixel differs from the picture, while the
+// ring of pixels just outside it is the picture untouched. Run at scale factor 1 and, through
+// QT_SCALE_FACTOR, at 2, where every rectangle is twice as large in device pixels.
+#include <QtTest>
+
+#include "design.h"
+#include "windowfixture.h"
+
+class tst_Rendering : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setStyle(QStringLiteral("Fusion")); }
+    void controlsStandWhereDesigned();
+    void coloursOfLabelsAndSample();
+    void pictureDrawnUnscaledAtTopLeft();
+
+private:
+    static QImage Grab(QWidget* w) {
+        return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+namespace {
+
+QRect DeviceRect(const window::ControlDesign& c, qreal ratio) {
+    const QRectF logical(c.left / 15, c.top / 15, c.width / 15, c.height / 15);
+    return QRectF(logical.topLeft() * ratio, logical.size() * ratio).toRect();
+}
+
+double DifferingShare(const QImage& a, const QImage& b, const QRect& r) {
+    int differing = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+    return double(differing) / double(r.width() * r.height());
+}
+
+// The one-pixel ring just outside r.
+std::vector<QPoint> Ring(const QRect& r) {
+    std::vector<QPoint> ring;
+    const QRect o = r.adjusted(-1, -1, 1, 1);
+    for (int x = o.left(); x <= o.right(); ++x)
+        ring.insert(ring.end(), {{x, o.top()}, {x, o.bottom()}});
+    for (int y = o.top() + 1; y < o.bottom(); ++y)
+        ring.insert(ring.end(), {{o.left(), y}, {o.right(), y}});
+    return ring;
+}
+
+}  // namespace
+
+void tst_Rendering::controlsStandWhereDesigned() {
+    Window w;
+    const QImage shown = Grab(w.w.get());
+    const qreal ratio = shown.devicePixelRatio();
+    for (QWidget* child : w.w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        child->hide();
+    const QImage picture = Grab(w.w.get());
+    QCOMPARE(shown.size(), (QSizeF(611, 334) * ratio).toSize());
+
+    for (const auto& c : window::Form1Design().controls) {
+        const QRect r = DeviceRect(c, ratio);
+        const double inside = DifferingShare(shown, picture, r);
+        QVERIFY2(inside > 0.9, qPrintable(QStringLiteral("%1 covers %2 of its rectangle")
+                                              .arg(QLatin1String(c.name))
+                                              .arg(inside)));
+        for (const QPoint& p : Ring(r))
+            QVERIFY2(shown.pixel(p) == picture.pixel(p),
+                     qPrintable(QStringLiteral("%1 reaches past its rectangle at %2,%3")
+                                    .arg(QLatin1String(c.name))
+                                    .arg(p.x())
+                                    .arg(p.y())));
+    }
+}
+
+void tst_Rendering::coloursOfLabelsAndSample() {
+    Window w;
+    const QImage shown = Grab(w.w.get());
+    const qreal ratio = shown.devicePixelRatio();
+    const std::pair<const char*, QRgb> colours[] = {{"Red", qRgb(255, 0, 0)},
+                                                    {"Green", qRgb(0, 255, 0)},
+                                                    {"Blue", qRgb(0, 0, 255)},
+                                                    {"Label1", qRgb(192, 192, 192)},
+                                                    {"txtColor", qRgb(64, 0, 64)}};
+    for (const auto& c : window::Form1Design().controls) {
+        for (const auto& [name, rgb] : colours) {
+            if (QLatin1String(name) != QLatin1String(c.name)) continue;
+            // Away from frames and text the control shows its own colour: a label's bottom row
+            // below its caption, the sample's corners inside its frame.
+            const bool label = c.cls == window::ControlClass::Label;
+            const int in = int((label ? 1 : 4) * ratio);
+            const QRect r = DeviceRect(c, ratio).adjusted(in, in, -in, -in);
+            std::vector<QPoint> points = {r.bottomLeft(), r.bottomRight()};
+            if (!label) points.insert(points.end(), {r.topLeft(), r.topRight()});
+            for (const QPoint& p : points) QVERIFY2(QColor(shown.pixel(p)) == QColor(rgb), c.name);
+        }
+    }
+}
+
+void tst_Rendering::pictureDrawnUnscaledAtTopLeft() {
+    Window w;
+    for (QWidget* child : w.w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        child->hide();
+    const QImage shown = Grab(w.w.get());
+    QImage stored(QStringLiteral(":/cloudy-sky.bmp"));
+    QCOMPARE(stored.size(), QSize(640, 356));
+    stored = stored.convertToFormat(QImage::Format_RGB32);
+    if (shown.devicePixelRatio() == 1.0) {
+        for (int y = 0; y < 334; y += 7)
+            for (int x = 0; x < 611; x += 5) QCOMPARE(shown.pixel(x, y), stored.pixel(x, y));
+    } else {
+        // Scaled smoothly: each device pixel is close to the stored pixel it came from.
+        const qreal ratio = shown.devicePixelRatio();
+        int far = 0, total = 0;
+        for (int y = 0; y < shown.height(); y += 7)
+            for (int x = 0; x < shown.width(); x += 5, ++total) {
+                const QColor a(shown.pixel(x, y)), b(stored.pixel(int(x / ratio), int(y / ratio)));
+                far += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                           std::abs(a.blue() - b.blue()) >
+                       90;
+            }
+        QVERIFY2(far < total / 20, qPrintable(QString::number(far)));
+    }
+}
+
+QTEST_MAIN(tst_Rendering)
+#include "tst_rendering.moc"

@@ -1,0 +1,94 @@
+// A shown mixer window and the means to drive it as a user does.
+//
+// `w.box("Text2")` and friends find a control by its design name (its objectName). `clickPart`
+// clicks a part of a scroll bar where the style draws it: SC_ScrollBarAddLine is the right arrow,
+// SC_ScrollBarAddPage the track right of the thumb, SC_ScrollBarSlider the thumb. Exit is caught:
+// `exits` counts how often the program would have ended.
+#pragma once
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <memory>
+
+#include "mainwindow.h"
+
+struct Window {
+    std::unique_ptr<window::MainWindow> w = std::make_unique<window::MainWindow>();
+    int exits = 0;
+
+    Window() {
+        w->setEndProgram([this] { ++exits; });
+        w->show();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w.get())) qWarning("the window did not become active");
+    }
+
+    template <class T>
+    T* find(const char* name) const {
+        return w->findChild<T*>(QString::fromLatin1(name));
+    }
+    QScrollBar* bar(const char* name) const { return find<QScrollBar>(name); }
+    QWidget* control(const char* name) const { return find<QWidget>(name); }
+
+    // The text a box shows, whichever kind of box it is.
+    QString text(const char* name) const {
+        if (auto* e = find<QPlainTextEdit>(name)) return e->toPlainText();
+        return find<QLineEdit>(name)->text();
+    }
+    QColor sampleBack() const { return find<QWidget>("txtColor")->palette().color(QPalette::Base); }
+    QColor sampleFore() const { return find<QWidget>("txtColor")->palette().color(QPalette::Text); }
+
+    static QRect partRect(QScrollBar* bar, QStyle::SubControl part) {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.subControls = QStyle::SC_All;
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        option.upsideDown = bar->invertedAppearance();
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+    }
+    static void clickPart(QScrollBar* bar, QStyle::SubControl part) {
+        const QRect r = partRect(bar, part);
+        // The track beside the thumb: well clear of the thumb, so one press pages once.
+        QPoint at = r.center();
+        if (part == QStyle::SC_ScrollBarAddPage) at = QPoint(r.right() - 3, r.center().y());
+        if (part == QStyle::SC_ScrollBarSubPage) at = QPoint(r.left() + 3, r.center().y());
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, at);
+    }
+    // Presses the thumb, moves it through `steps` positions of the pointer, releases it.
+    static void drag(QScrollBar* bar, const std::vector<int>& dx, bool release = true) {
+        const QPoint start = partRect(bar, QStyle::SC_ScrollBarSlider).center();
+        QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, start);
+        QPoint at = start;
+        for (int d : dx) {
+            at.rx() += d;
+            QTest::mouseMove(bar, at);
+        }
+        if (release) QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, at);
+    }
+    void paste(QWidget* box, const QString& text) const {
+        QApplication::clipboard()->setText(text);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    }
+};
+
+// A std::string printer, so that failing comparisons show their values.
+namespace QTest {
+template <>
+inline char* toString(const std::string& s) {
+    return qstrdup(s.c_str());
+}
+}  // namespace QTest
