@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Checks an installed tree (a `cmake --install` prefix or an unpacked package's /usr) as the
+# desktop sees it: exactly the expected files; the desktop entry's program and icon are there,
+# the program executable; every fixed-size icon has the size its folder names; the copyright
+# file carries the project's licence and the picture's, and the picture's notice is beside it.
+# Usage: check-tree.sh PREFIX EXPECTED_FILES LICENSE
+set -euo pipefail
+prefix=$1 expected=$2 license=$3
+app=org.colourmixer.ColourMixer
+errors=0
+fail() { echo "FAIL: $*" >&2; errors=$((errors + 1)); }
+
+if ! diff -u <(grep -v '^#' "$expected" | sort) \
+             <(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort); then
+    fail "installed files differ from $expected (- expected, + installed)"
+fi
+
+entry=$prefix/share/applications/$app.desktop
+exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+[[ -x "$prefix/bin/$exec_name" ]] || fail "the entry starts '$exec_name', which is not an installed program"
+icon=$(sed -n 's/^Icon=//p' "$entry")
+[[ -f "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ]] ||
+    fail "the entry's icon '$icon' has no scalable icon"
+
+for png in "$prefix"/share/icons/hicolor/*x*/apps/*.png; do
+    folder=$(basename "$(dirname "$(dirname "$png")")")
+    [[ "$(basename "$png" .png)" == "$icon" ]] || fail "$png is not named after the entry's icon"
+    size=$(identify -format '%wx%h' "$png")
+    [[ "$size" == "$folder" ]] || fail "$png is $size, its folder says $folder"
+done
+
+doc=$prefix/share/doc/colourmixer
+# The licence text stands in the copyright file indented by one space, blank lines as " .".
+indented=$(sed -e 's/^$/./' -e 's/^/ /' "$license")
+tr '\n' '\r' <"$doc/copyright" | grep -qF "$(tr '\n' '\r' <<<"$indented")" ||
+    fail "the copyright file lacks the text of LICENSE in one piece"
+grep -q '^Files: assets/cloudy-sky.bmp' "$doc/copyright" || fail "the copyright file lacks the picture"
+grep -q 'Risto Saukonpää' "$doc/cloudy-sky.README.md" || fail "the picture's notice lacks its author"
+
+((errors == 0)) || exit 1
+echo "ok: $prefix holds exactly the expected files, consistent with the desktop entry"
