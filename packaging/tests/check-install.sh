@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Installs the build into a fresh staging prefix with `cmake --install` and checks the tree.
-# A prefix other than /usr also shows that nothing is installed to an absolute path.
+# Installs the build into a staging folder with `cmake --install` and checks the tree. The
+# install goes to a prefix other than /usr below DESTDIR, so a file installed to an absolute path
+# lands beside the prefix, where it is seen, and never in the system.
 # Usage: check-install.sh BUILD_DIR EXPECTED_FILES LICENSE
 set -euo pipefail
 build=$1 expected=$2 license=$3
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-cmake --install "$build" --prefix "$stage/prefix" >"$stage/install.log" || { cat "$stage/install.log"; exit 1; }
-if [[ -n "$(find "$stage" -mindepth 1 -maxdepth 1 ! -name prefix ! -name install.log)" ]]; then
-    echo "FAIL: files installed outside the prefix:" >&2
-    find "$stage" -mindepth 1 -maxdepth 1 ! -name prefix ! -name install.log >&2
-    exit 1
-fi
-"$(dirname "$0")/check-tree.sh" "$stage/prefix" "$expected" "$license"
+prefix=/opt/colourmixer
+DESTDIR=$stage/root cmake --install "$build" --prefix "$prefix" >"$stage/install.log" ||
+    { cat "$stage/install.log"; exit 1; }
+outside=$(cd "$stage/root" && find . \( -type f -o -type l \) ! -path ".$prefix/*")
+[[ -z "$outside" ]] || { echo "FAIL: files installed outside the prefix: $outside" >&2; exit 1; }
+"$(dirname "$0")/check-tree.sh" "$stage/root$prefix" "$expected" "$license"
