@@ -5,15 +5,15 @@
         x.xdotool("mousemove", "--window", app.wid, "10", "10", "click", "1")
         img = x.screenshot(app.wid)      # img.pixel(x, y) -> (r, g, b)
         text = x.clipboard()
-        text = x.copied(lambda: x.xdotool("key", "ctrl+a", "ctrl+c"))  # a fresh copy, never a stale one
+        text = x.copied(lambda: x.xdotool("key", "ctrl+a", "ctrl+c"))  # fresh, never stale
 
 Everything it starts (Xvfb, the window manager, a D-Bus session bus, the program) it ends on leaving
 the block, by process id, also when a test fails. Xvfb picks a free display itself (-displayfd).
 The program gets a D-Bus address that leads nowhere unless the session has a bus of its own, so that
-no bus daemon is started on its behalf and left behind. The window manager gets a HOME of its own and
-the programs a runtime directory (XDG_RUNTIME_DIR) of their own unless the caller gives one, both in a
-temporary directory removed on leaving: so neither openbox's log nor Qt's fallback runtime directory
-lands outside it.
+no bus daemon is started on its behalf and left behind. The window manager gets a HOME of its own
+and the programs a runtime directory (XDG_RUNTIME_DIR) of their own unless the caller gives one,
+both in a temporary directory removed on leaving: so neither openbox's log nor Qt's fallback runtime
+directory lands outside it.
 """
 import os
 import re

@@ -13,8 +13,8 @@ click where the window was built from, not at numbers of their own.
 
 Scroll bars: the style draws an arrow button at each end, narrower than the bar is high, and the
 thumb between them; at value 0 the thumb starts right after the left arrow. So a point a quarter of
-the bar's height from an end is on an arrow, and a point one bar height in from the right end is on the track
-unless the thumb stands within its own length of 255.
+the bar's height from an end is on an arrow, and a point one bar height in from the right end is on
+the track unless the thumb stands within its own length of 255.
 """
 import os
 import sys
@@ -71,14 +71,22 @@ def colour_of(value):
 
 
 class Mixer:
-    """The running program in a session: input by xdotool, read-back by screenshots and clipboard."""
+    """The running program in a session: input by xdotool, read back by screenshot and clipboard."""
 
     def __init__(self, x, app):
         self.x, self.app, self.table = x, app, design()
 
     @classmethod
     def start(cls, x, argv=None, **start):
-        return cls(x, x.start(argv or [BINARY], **start))
+        """Starts the program and waits until its window has the keyboard focus, which openbox
+        gives a new window, so that the first keys reach it."""
+        m = cls(x, x.start(argv or [BINARY], **start))
+        deadline = time.monotonic() + 10
+        while x.xdotool("getwindowfocus", "-f").strip() != m.app.wid:
+            if time.monotonic() > deadline:
+                raise RuntimeError("the window did not get the focus")
+            time.sleep(0.01)
+        return m
 
     # -- input -----------------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
-"""Typing and pasting. The hex boxes show nothing but the sliders' values: whatever the user types or
-pastes into Text2, Text3 or txtHex is put back at once, and the locked Text1 takes no edit at all.
-The sample box is the user's: what is typed or pasted there stays, also when the sliders move."""
+"""Typing and pasting. The hex boxes show nothing but the sliders' values: whatever the user types
+or pastes into Text2, Text3 or txtHex is put back at once, and the locked Text1 takes no edit at
+all. The sample box is the user's: what is typed or pasted there stays, also when the sliders
+move."""
 import unittest
 
 import mixerwindow as mw

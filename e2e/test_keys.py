@@ -1,6 +1,6 @@
-"""The keyboard: Esc paints the sample's text in the sliders' colour whichever control has the focus,
-and the labels' access keys Alt+R, Alt+G and Alt+B reach txtHex, the first control after the labels
-that takes the focus."""
+"""The keyboard: Esc paints the sample's text in the sliders' colour whichever control has the
+focus, and the labels' access keys Alt+R, Alt+G and Alt+B reach txtHex, the first control after the
+labels that takes the focus."""
 import unittest
 
 import mixerwindow as mw
@@ -42,9 +42,9 @@ class Escape(unittest.TestCase):
                     img, ok = m.wait(lambda img: set(m.colours(img, "txtColor", inset=3)) == {back})
                     others = m.colours(img, "txtColor", inset=3)
                     del others[back]
+                    text_colour = back if ok else others.most_common(1)[0][0]
                     self.assertTrue(ok, f"after Esc the sample shows {others.most_common(3)} "
                                         f"besides {back}")
-                    text_colour = back
                     if stop:
                         focused = m.x.copied(lambda: m.key("ctrl+a", "ctrl+c"),
                                              timeout=5 if copied else 0.5)

@@ -1,11 +1,12 @@
-"""Nothing persisted: one session of use under strace, with an empty HOME, XDG directories and working
-directory of its own. It fails when the program (or anything it starts) creates, changes or removes
-any file anywhere, or connects or sends to any socket but the X display's.
+"""Nothing persisted: one session of use under strace, with an empty HOME, XDG directories, TMPDIR
+and working directory of its own. It fails when the program (or anything it starts) creates, changes
+or removes any file anywhere, or names any socket address but the X display's.
 
-Only calls that succeeded count as writes: Qt makes sure of its runtime directory by a mkdir that
-fails with EEXIST, and a failed call changes nothing. Device files under /dev (not /dev/shm) may be
-opened for writing: that talks to a device and stores nothing. The session has no D-Bus session bus
-(see harness.py); where one runs, Qt connects to it for accessibility, which this check would report.
+Only file calls that succeeded count as writes: Qt makes sure of its runtime directory by a mkdir
+that fails with EEXIST, and a failed call changes nothing. Device files under /dev (not /dev/shm)
+may be opened for writing: that talks to a device and stores nothing. The session has no D-Bus
+session bus (see harness.py); where one runs, Qt connects to it for accessibility, which this check
+would report. The README names what the toolkit itself would write, and how the set-up keeps it out.
 """
 import glob
 import os
@@ -84,8 +85,9 @@ class NothingPersisted(unittest.TestCase):
                     lines += f.read().splitlines()
             self.assertGreater(len(lines), 100, "strace recorded next to nothing")
             writes, sockets = writes_and_sockets(lines, display)
-            self.assertEqual(writes, [], "the session wrote to the file system")
-            self.assertEqual(sockets, [], "the session reached a socket besides the display")
+            self.assertFalse(writes, "the session wrote to the file system:\n" + "\n".join(writes))
+            self.assertFalse(sockets, "the session reached a socket besides the display's:\n" +
+                             "\n".join(sockets))
             left = {name: os.listdir(path) for name, path in dirs.items() if name != "log"}
             self.assertEqual(left, {name: [] for name in left}, "files were left behind")
 

@@ -1,6 +1,6 @@
-"""The sliders under the mouse and the keyboard: a click on the track moves a slider by 35, a click on
-an arrow by 1, both stop at the ends, and a thumb drag repaints the sample at every step while the
-button is still held. Each move shows in the sample's background and in the hex boxes."""
+"""The sliders under the mouse and the keyboard: a click on the track moves a slider by 35, a click
+on an arrow by 1, both stop at the ends, and a thumb drag repaints the sample at every step while
+the button is still held. Each move shows in the sample's background and in the hex boxes."""
 import unittest
 
 import mixerwindow as mw
@@ -35,10 +35,9 @@ class TrackAndArrows(SliderTest):
             self.assertEqual(self.m.read("txtHex"), combined(rgb))
 
     def test_track_click_from_240_stops_at_255(self):
-        self.m.key("Tab", "End")  # the focus starts in the sample; Tab reaches hsbRed
-        self.assertSample((255, 0, 0), "End")
-        self.m.key(*["Left"] * 15)
-        self.assertSample((240, 0, 0), "Left 15 times")
+        self.m.key("Tab")  # the focus starts in the sample; Tab reaches hsbRed
+        self.x.xdotool("key", "--delay", "1", "--repeat", 240, "Right")
+        self.assertSample((240, 0, 0), "Right 240 times")
         self.m.click("hsbRed", "track right")
         self.assertSample((255, 0, 0), "a track click from 240")
         self.assertEqual(self.m.read("Text1"), "FF")
@@ -70,11 +69,11 @@ class ThumbDrag(SliderTest):
             # Steps of 40 pixels with the button held, until the thumb stands at the right end.
             for x in range(left + 40, r.left + r.width + 40, 40):
                 self.x.xdotool("mousemove", "--window", self.m.app.wid, x, y)
-                img, ok = self.m.wait(lambda img: self.m.sample(img)[0] > previous)
+                img, ok = self.m.wait(lambda img: self.m.sample(img)[1:] == (0, 0) and
+                                      self.m.sample(img)[0] > previous)
                 colour = self.m.sample(img)
                 self.assertTrue(ok, f"mid-drag at x={x} the sample still shows {colour}, "
-                                    f"after {seen}")
-                self.assertEqual(colour[1:], (0, 0))
+                                    f"after reds {seen}")
                 previous = colour[0]
                 seen.append(previous)
                 if previous == 255:
