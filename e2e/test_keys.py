@@ -5,9 +5,10 @@ import unittest
 
 import mixerwindow as mw
 
-# The controls that take the focus, in tab order, and what Ctrl+A, Ctrl+C copy from each while
-# blue stands at `blue` and red and green at 0 (None: a slider or a button copies nothing).
+
 def focus_stops(blue):
+    """The controls that take the focus, in tab order, and what Ctrl+A, Ctrl+C copy from each while
+    blue stands at `blue` and red and green at 0 (None: a slider or a button copies nothing)."""
     return [
         ("txtColor", " " * 80 + "\nEnter Text Here\n"),
         ("hsbRed", None), ("hsbGreen", None), ("hsbBlue", None), ("cmdClose", None),
