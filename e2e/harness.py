@@ -5,16 +5,32 @@
         x.xdotool("mousemove", "--window", app.wid, "10", "10", "click", "1")
         img = x.screenshot(app.wid)      # img.pixel(x, y) -> (r, g, b)
         text = x.clipboard()
+        text = x.copied(lambda: x.xdotool("key", "ctrl+a", "ctrl+c"))  # fresh, never stale
 
 Everything it starts (Xvfb, the window manager, a D-Bus session bus, the program) it ends on leaving
 the block, by process id, also when a test fails. Xvfb picks a free display itself (-displayfd).
 The program gets a D-Bus address that leads nowhere unless the session has a bus of its own, so that
-no bus daemon is started on its behalf and left behind.
+no bus daemon is started on its behalf and left behind. The window manager gets a HOME of its own
+and the programs a runtime directory (XDG_RUNTIME_DIR) of their own unless the caller gives one,
+both in a temporary directory removed on leaving: so neither openbox's log nor Qt's fallback runtime
+directory lands outside it.
 """
 import os
+import re
+import shutil
 import signal
 import subprocess
+import tempfile
 import time
+
+
+def _start_time(pid):
+    """When the process started, in clock ticks since boot; None when there is no such process."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return int(f.read().rsplit(")", 1)[1].split()[19])
+    except (FileNotFoundError, ProcessLookupError, IndexError, ValueError):
+        return None
 
 
 class Image:
@@ -43,7 +59,9 @@ class XSession:
         self.dpi, self.size, self.wm, self.bus = dpi, size, wm, bus
         self.extra_env = env or {}
         self.procs = []
+        self.others = []  # (pid, start time) of processes that one of procs started, see end_also
         self.env = None
+        self.private = None
 
     # -- set-up and tear-down --------------------------------------------------------------------
 
@@ -63,6 +81,10 @@ class XSession:
         self.close()
 
     def close(self):
+        for pid, started in self.others:
+            if _start_time(pid) == started:  # still that process, not a later one with its pid
+                os.kill(pid, signal.SIGKILL)
+        self.others.clear()
         for proc in reversed(self.procs):
             if proc.poll() is None:
                 proc.send_signal(signal.SIGTERM)
@@ -78,8 +100,12 @@ class XSession:
             except ProcessLookupError:
                 pass
             self.bus_pid = None
+        if self.private:
+            shutil.rmtree(self.private, ignore_errors=True)
+            self.private = None
 
     def _start_x(self):
+        self.private = tempfile.mkdtemp(prefix="e2e-session-")
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{self.size}x24",
@@ -94,6 +120,9 @@ class XSession:
         env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
         env.update({"DISPLAY": f":{display}", "DBUS_SESSION_BUS_ADDRESS": "disabled:",
                     "QT_QPA_PLATFORM": "xcb"})
+        if "XDG_RUNTIME_DIR" not in env:
+            env["XDG_RUNTIME_DIR"] = os.path.join(self.private, "runtime")
+            os.mkdir(env["XDG_RUNTIME_DIR"], 0o700)
         env.update(self.extra_env)
         self.env = env
 
@@ -104,7 +133,10 @@ class XSession:
         self.env["DBUS_SESSION_BUS_ADDRESS"], self.bus_pid = out[0], int(out[1])
 
     def _start_wm(self):
-        self.procs.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+        wm_home = os.path.join(self.private, "wm-home")
+        os.mkdir(wm_home)
+        self.procs.append(subprocess.Popen(["openbox", "--sm-disable"],
+                                           env=dict(self.env, HOME=wm_home),
                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline:
@@ -117,19 +149,27 @@ class XSession:
 
     # -- the program -----------------------------------------------------------------------------
 
-    def start(self, argv, env=None, timeout=20, **popen):
-        """Starts the program and waits until its window is mapped; returns an App."""
+    def start(self, argv, env=None, timeout=20, window_name=None, **popen):
+        """Starts the program and waits until its window is mapped; returns an App.
+
+        The window is found by the program's process id, or by its title when window_name is given
+        (for a program started through another, such as strace, whose pid is not the window's)."""
         run_env = dict(self.env)
         run_env.update(env or {})
         proc = subprocess.Popen(argv if isinstance(argv, list) else [argv], env=run_env, **popen)
         self.procs.append(proc)
-        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
-                                str(proc.pid)], env=self.env, capture_output=True, text=True,
-                               timeout=timeout)
+        by = ["--name", f"^{re.escape(window_name)}$"] if window_name else ["--pid", str(proc.pid)]
+        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", *by],
+                               env=self.env, capture_output=True, text=True, timeout=timeout)
         wids = found.stdout.split()
         if not wids:
             raise RuntimeError(f"no window for pid {proc.pid}: {found.stderr}")
         return App(proc, wids[-1])
+
+    def end_also(self, pid):
+        """Ends pid with the session as well: a process that one of the session's own started and
+        may leave running, such as the program that strace traces."""
+        self.others.append((pid, _start_time(pid)))
 
     # -- input and read-back ---------------------------------------------------------------------
 
@@ -154,3 +194,62 @@ class XSession:
     def clipboard(self):
         return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env,
                               capture_output=True, text=True, timeout=5).stdout
+
+    def set_clipboard(self, text, timeout=5):
+        """Makes text the clipboard's content, served by an xclip this session ends. Returns that
+        xclip's process; it ends by itself when another client takes the clipboard."""
+        proc = subprocess.Popen(["xclip", "-quiet", "-i", "-selection", "clipboard"], env=self.env,
+                                stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, text=True)
+        self.procs.append(proc)
+        proc.stdin.write(text)
+        proc.stdin.close()
+        deadline = time.monotonic() + timeout
+        while self.clipboard() != text:
+            if time.monotonic() > deadline:
+                raise RuntimeError("xclip did not take the clipboard")
+            time.sleep(0.01)
+        return proc
+
+    def copied(self, action, timeout=5):
+        """Runs action (input that should copy something) and returns the clipboard's new content,
+        or None when nothing was copied within timeout seconds. The clipboard holds a marker of its
+        own before, so a stale content is never taken for a fresh copy."""
+        marker = f"e2e-marker-{time.monotonic_ns()}"
+        holder = self.set_clipboard(marker)
+        try:
+            action()
+            deadline = time.monotonic() + timeout
+            while time.monotonic() < deadline:
+                text = self.clipboard()
+                if text != marker:
+                    return text
+                time.sleep(0.01)
+            return None
+        finally:
+            if holder.poll() is None:
+                holder.terminate()
+            holder.wait()
+            self.procs.remove(holder)
+
+    def close_box(self, wid):
+        """The screen position of the close box that the window manager draws on wid's frame.
+
+        The frame is wid's parent; its buttons are small square windows above the client area, and
+        openbox's title layout puts the close box rightmost."""
+        tree = subprocess.run(["xwininfo", "-children", "-id", str(wid)], env=self.env,
+                              check=True, capture_output=True, text=True).stdout
+        frame = re.search(r"Parent window id: (0x[0-9a-f]+)", tree).group(1)
+        info = subprocess.run(["xwininfo", "-id", str(wid)], env=self.env, check=True,
+                              capture_output=True, text=True).stdout
+        client_top = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+        tree = subprocess.run(["xwininfo", "-tree", "-id", frame], env=self.env, check=True,
+                              capture_output=True, text=True).stdout
+        buttons = []
+        for w, h, x, y in re.findall(r"(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+)", tree):
+            w, h, x, y = int(w), int(h), int(x), int(y)
+            if w == h and 8 <= w <= 40 and y + h <= client_top:
+                buttons.append((x + w // 2, y + h // 2))
+        if not buttons:
+            raise RuntimeError(f"no buttons on the frame of window {wid}")
+        return max(buttons)

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the program and makes docs/screenshot.png from it under Xvfb: run it whenever the window's
+# look changes, and commit the picture.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/setup.sh"
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$top/build" --parallel "$(nproc)" --target colourmixer designtable
+mkdir -p "$top/docs"
+python3 "$top/e2e/screenshot.py" "$top/build/window/colourmixer" "$top/build/e2e/designtable" \
+    "$top/docs/screenshot.png"
+echo "wrote docs/screenshot.png"
