@@ -38,8 +38,8 @@ QRect Geometry(const ControlDesign& c) {
 
 bool TakesFocus(ControlClass cls) { return cls != ControlClass::Label; }
 
-QPlainTextEdit* MultiLineBox(const ControlDesign& c, QWidget* parent) {
-    auto* box = new QPlainTextEdit(parent);
+QPlainTextEdit* BuildMultiLineBox(const ControlDesign& c, QWidget* parent) {
+    auto* box = new MultiLineBox(parent);
     box->setTabChangesFocus(true);  // Tab moves on, as in every other box
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -57,8 +57,8 @@ QPlainTextEdit* MultiLineBox(const ControlDesign& c, QWidget* parent) {
     return box;
 }
 
-QLineEdit* SingleLineBox(const ControlDesign& c, QWidget* parent) {
-    auto* box = new QLineEdit(QString::fromStdString(c.text), parent);
+QLineEdit* BuildSingleLineBox(const ControlDesign& c, QWidget* parent) {
+    auto* box = new SingleLineBox(QString::fromStdString(c.text), parent);
     box->setAlignment(c.alignment == Alignment::Centre ? Qt::AlignHCenter : Qt::AlignLeft);
     box->setReadOnly(c.locked);
     return box;
@@ -99,7 +99,7 @@ void MainWindow::build() {
         switch (c.cls) {
         case ControlClass::TextBox:
             if (c.multiLine) {
-                auto* box = MultiLineBox(c, this);
+                auto* box = BuildMultiLineBox(c, this);
                 if (!c.hideSelection) {
                     // The selection stays marked, in the same colours, while the box lacks the
                     // focus.
@@ -110,7 +110,7 @@ void MainWindow::build() {
                 }
                 w = box;
             } else {
-                w = SingleLineBox(c, this);
+                w = BuildSingleLineBox(c, this);
             }
             break;
         case ControlClass::HScrollBar: {
@@ -137,6 +137,9 @@ void MainWindow::build() {
         w->setObjectName(QString::fromLatin1(c.name));
         w->setGeometry(Geometry(c));
         if (*c.toolTip) w->setToolTip(QString::fromLatin1(c.toolTip));
+        if (*c.accessibleName) w->setAccessibleName(QString::fromLatin1(c.accessibleName));
+        w->setAccessibleDescription(
+            QString::fromLatin1(*c.accessibleDescription ? c.accessibleDescription : c.toolTip));
         if (c.font.family) w->setFont(Font(c.font, dialogFont));
         if (c.backColor >= 0 || c.foreColor >= 0) {
             QPalette p = w->palette();
@@ -152,7 +155,9 @@ void MainWindow::build() {
     }
 
     // Tab order is the table's order; a label's access key reaches the next control after it that
-    // can take the focus.
+    // can take the focus, and that control is the one the label is the label of for a screen
+    // reader. A label without an access key labels nothing: "Hex Value" would otherwise name the
+    // red channel's box that follows it.
     QWidget* previous = nullptr;
     for (const auto& [c, w] : built) {
         if (!TakesFocus(c->cls)) continue;
@@ -161,7 +166,7 @@ void MainWindow::build() {
     }
     for (std::size_t i = 0; i < built.size(); ++i) {
         auto* label = qobject_cast<QLabel*>(built[i].second);
-        if (!label) continue;
+        if (!label || QKeySequence::mnemonic(label->text()).isEmpty()) continue;
         for (std::size_t k = 1; k < built.size(); ++k) {
             const auto& [c, w] = built[(i + k) % built.size()];
             if (TakesFocus(c->cls)) {
