@@ -76,7 +76,13 @@ void CommandButton::paintEvent(QPaintEvent*) {
     if (hasFocus()) DrawFocusRing(this, this, rect());
 }
 
-MultiLineBox::MultiLineBox(QWidget* parent) : QPlainTextEdit(parent) {}
+MultiLineBox::MultiLineBox(QWidget* parent) : QPlainTextEdit(parent) {
+    // At a fractional scale, such as 1.5 at 144 DPI, the frame and the viewport inside it round to
+    // device pixels that leave a row and a column between them: filled in the box's base colour,
+    // they show no background picture through.
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+}
 
 void MultiLineBox::paintEvent(QPaintEvent* event) {
     QPlainTextEdit::paintEvent(event);

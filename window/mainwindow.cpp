@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +39,15 @@ QRect Geometry(const ControlDesign& c) {
 
 bool TakesFocus(ControlClass cls) { return cls != ControlClass::Label; }
 
+// Qt presents a plain QWidget as a filler, even as a top-level window; a screen reader then finds
+// no window around the controls to announce by its title. The mixer window is a frame.
+QAccessibleInterface* AccessibleWindow(const QString& className, QObject* object) {
+    if (className == QLatin1String(MainWindow::staticMetaObject.className()) &&
+        object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
 QPlainTextEdit* BuildMultiLineBox(const ControlDesign& c, QWidget* parent) {
     auto* box = new MultiLineBox(parent);
     box->setTabChangesFocus(true);  // Tab moves on, as in every other box
@@ -71,6 +81,11 @@ MainWindow::MainWindow(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       tk_(this),
       form_(tk_) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(AccessibleWindow);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     build();
     bind();
 }
@@ -149,7 +164,7 @@ void MainWindow::build() {
             if (c.foreColor >= 0)
                 p.setColor(box ? QPalette::Text : QPalette::WindowText, Colour(c.foreColor));
             w->setPalette(p);
-            w->setAutoFillBackground(!box);  // labels are opaque
+            if (!box) w->setAutoFillBackground(true);  // labels are opaque
         }
         built.emplace_back(&c, w);
     }
@@ -222,15 +237,17 @@ void MainWindow::bind() {
     connect(cancel, &QShortcut::activated, tColor_, &QPushButton::click);
 }
 
+QImage PictureAtRatio(const QImage& stored, qreal ratio) {
+    if (ratio == 1.0) return stored;
+    const QSize size = (QSizeF(stored.size()) * ratio).toSize();
+    return stored.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 void MainWindow::paintEvent(QPaintEvent* event) {
     const qreal ratio = devicePixelRatioF();
     if (painted_.isNull() || painted_.devicePixelRatio() != ratio) {
-        // Unscaled at one pixel per pixel; on a denser screen scaled smoothly once, to the screen's
-        // own pixels, so that painting is a plain copy.
-        const QSize size = (QSizeF(picture_.size()) * ratio).toSize();
-        painted_ = QPixmap::fromImage(
-            ratio == 1.0 ? picture_
-                         : picture_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        // Scaled once, to the screen's own pixels, so that painting is a plain copy.
+        painted_ = QPixmap::fromImage(PictureAtRatio(picture_, ratio));
         painted_.setDevicePixelRatio(ratio);
     }
     QPainter painter(this);
