@@ -54,6 +54,37 @@ HEX_BOXES = ["Hex Value", "Red Hex Value", "Green Hex Value", "Blue Hex Value"]
 HIGHLIGHT = (48, 140, 198)  # the focus ring's outer colour: Fusion's highlight
 
 
+class Events:
+    """The bus's events of some types, as (type, source name, source role, detail1), in order of
+    arrival: what a screen reader listens to. Collected while pump() runs the main loop."""
+
+    def __init__(self, types):
+        from gi.repository import Atspi, GLib
+        self.context = GLib.MainContext.default()
+        self.seen = []
+        self.listener = Atspi.EventListener.new(self._on)
+        self.types = types
+        for t in types:
+            self.listener.register(t)
+
+    def _on(self, event):
+        self.seen.append((event.type, event.source.name, event.source.getRoleName(),
+                          event.detail1))
+
+    def pump(self, until, timeout=5):
+        """Runs the main loop until until(seen) holds; returns the events seen so far."""
+        deadline = time.monotonic() + timeout
+        while not until(self.seen) and time.monotonic() < deadline:
+            while self.context.iteration(False):
+                pass
+            time.sleep(0.01)
+        return self.seen
+
+    def close(self):
+        for t in self.types:
+            self.listener.deregister(t)
+
+
 class Mixer:
     """One run of the program, found on the accessibility bus by its process id."""
 
@@ -231,12 +262,14 @@ class AtspiTest(unittest.TestCase):
         self.assertEqual(m.focused(), ["Sample"])
         rects = {c.name + "/" + c.getRoleName(): m.rect(c) for c in m.children()}
         focusable = {name: rect for name, rect in rects.items() if "label" not in name}
-        for expected in TAB_ORDER:
+        events = Events(["object:state-changed:focused"])
+        self.addCleanup(events.close)
+        gained = lambda seen: [name for _, name, _, detail in seen if detail == 1]
+        for count, expected in enumerate(TAB_ORDER, 1):
             self.session.inner.xdotool("key", "--window", m.app.wid, "Tab")
-            try:
-                wait_for(lambda: m.focused() == [expected], 5, expected)
-            except RuntimeError:
-                self.fail(f"Tab gave the focus to {m.focused()}, not to {expected}")
+            events.pump(lambda seen: len(gained(seen)) >= count)
+            self.assertEqual(gained(events.seen)[-1:], [expected], "the focus event after Tab")
+            self.assertEqual(m.focused(), [expected])
             img = m.screenshot()
             for key, rect in focusable.items():
                 edges = ring_edges(img, rect, 4 * ratio)
@@ -244,8 +277,27 @@ class AtspiTest(unittest.TestCase):
                     self.assertEqual(edges, 4, f"{key} focused, its ring on {edges} edges")
                 else:
                     self.assertEqual(edges, 0, f"{key} shows a ring while {expected} has focus")
+        self.assertEqual(gained(events.seen), TAB_ORDER)
         self.session.inner.xdotool("key", "--window", m.app.wid, "shift+Tab")
-        wait_for(lambda: m.focused() == [TEXT_COLOUR], 5, "Shift+Tab back")
+        events.pump(lambda seen: len(gained(seen)) > len(TAB_ORDER))
+        self.assertEqual(gained(events.seen)[-1], TEXT_COLOUR)
+
+    @unittest.skipUnless(X11, "key presses need xdotool, under X")
+    def test_keyboard_moves_are_announced(self):
+        # What a screen reader says as the user moves a slider: its new value, and the texts
+        # that change with it.
+        m = self.mixer
+        events = Events(["object:property-change:accessible-value", "object:text-changed:insert"])
+        self.addCleanup(events.close)
+        for key in ("Tab", "Right", "Right", "Page_Down"):
+            self.session.inner.xdotool("key", "--window", m.app.wid, key)
+        values = lambda seen: [e for e in seen if e[0].endswith("accessible-value")]
+        events.pump(lambda seen: len(values(seen)) >= 3 and m.text("Hex Value") == "250000")
+        self.assertEqual([(name, role) for _, name, role, _ in values(events.seen)],
+                         [("Red", "scroll bar")] * 3)
+        self.assertEqual(m.control("Red", "scroll bar").queryValue().currentValue, 37)
+        changed = {name for kind, name, _, _ in events.seen if kind.startswith("object:text")}
+        self.assertLessEqual({"Hex Value", "Red Hex Value"}, changed)
 
     def test_exit_through_its_action_ends_with_status_0(self):
         m = self.mixer
