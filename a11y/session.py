@@ -3,7 +3,7 @@ reader needs, all in a private runtime directory and all ended by process id.
 
     with Session("xcb", dpi=144) as s:      # Xvfb, openbox, a session bus, Xft.dpi 144
         app = s.start(binary)               # App: proc, and wid under X
-        desktop = s.accessibility()         # the AT-SPI desktop, once the program is on it
+        pyatspi = s.accessibility()         # pyatspi on this session's accessibility bus
 
     with Session("wayland") as s:           # weston's headless backend, a session bus
         ...
@@ -185,9 +185,26 @@ class Session:
         self.started |= children_of([self.launcher.pid])
 
     def start(self, argv, env=None, **popen):
+        """Starts the program; under X waits until its window is mapped."""
         if self.accessible:
             env = dict(env or {}, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        return self.inner.start(argv, env=env, **popen)
+        if self.platform == "wayland":
+            return self.inner.start(argv, env=env, **popen)
+        proc = subprocess.Popen(argv if isinstance(argv, list) else [argv],
+                                env=dict(self.env, **(env or {})), **popen)
+        self.inner.procs.append(proc)  # ended by pid with the session
+
+        # xdotool gives up on an X error, such as a window that is destroyed while it walks the
+        # tree (the previous program's, or one the program makes and drops as it starts): ask
+        # again until the window is there.
+        def window():
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                    str(proc.pid)], env=self.env, capture_output=True, text=True)
+            return found.stdout.split()[-1:] or proc.poll() is not None
+        wid = wait_for(window, 20, f"a window of pid {proc.pid}")
+        if wid is True:
+            raise RuntimeError(f"the program ended with status {proc.returncode} before showing")
+        return App(proc, wid[0])
 
     def accessibility(self):
         """pyatspi, connected to this session's accessibility bus (one session per process)."""

@@ -5,11 +5,11 @@
 Reads the window's accessible tree (roles, names, descriptions, states, relations), moves a slider
 through the Value interface and reads back the four hex texts and, under X, the sample's colours
 from the screen, presses the buttons through their actions, and under X walks the tab order with
-real key presses, checking at each stop which control the bus reports focused and that the screen
-shows its focus ring. Under Wayland (weston, headless) the parts that need xdotool or a screenshot
+real key presses, checking at each stop the focus event a screen reader hears and that the screen
+shows the focused control's ring, and moves a slider by keys, which announces each new value.
+Under Wayland (weston, headless) the parts that need xdotool or a screenshot
 are skipped; the rest runs the same.
 """
-import subprocess
 import sys
 import time
 import unittest

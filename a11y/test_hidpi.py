@@ -99,7 +99,7 @@ def shoot(dpi, env, ratio, name):
     """Screenshots of the window after one Tab (the sample's caret then blinks no more) and after
     the repainting keys."""
     with Session(dpi=dpi, env=env, accessible=False) as s:
-        app = s.inner.start(BINARY)
+        app = s.start(BINARY)
         s.inner.xdotool("key", "--window", app.wid, "Tab")
         time.sleep(0.3)
         first = s.inner.screenshot(app.wid, name)
