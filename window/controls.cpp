@@ -1,10 +1,25 @@
 #include "controls.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
 namespace window {
+
+void DrawFocusRing(const QWidget* control, QPaintDevice* device, const QRect& area) {
+    QPainter p(device);
+    const auto band = [&p](const QRect& r, int width, const QColor& colour) {
+        p.fillRect(QRect(r.left(), r.top(), r.width(), width), colour);
+        p.fillRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width), colour);
+        p.fillRect(QRect(r.left(), r.top(), width, r.height()), colour);
+        p.fillRect(QRect(r.right() - width + 1, r.top(), width, r.height()), colour);
+    };
+    const QPalette& palette = control->palette();
+    band(area, 2, palette.color(QPalette::Active, QPalette::Highlight));
+    band(area.adjusted(2, 2, -2, -2), 1,
+         palette.color(QPalette::Active, QPalette::HighlightedText));
+}
 
 HScrollBar::HScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
     setFocusPolicy(Qt::StrongFocus);
@@ -36,6 +51,11 @@ void HScrollBar::keyPressEvent(QKeyEvent* event) {
     QScrollBar::keyPressEvent(event);
 }
 
+void HScrollBar::paintEvent(QPaintEvent* event) {
+    QScrollBar::paintEvent(event);
+    if (hasFocus()) DrawFocusRing(this, this, rect());
+}
+
 CommandButton::CommandButton(const QString& caption, QWidget* parent)
     : QPushButton(caption, parent) {}
 
@@ -52,6 +72,39 @@ void CommandButton::paintEvent(QPaintEvent*) {
         flags |= Qt::TextHideMnemonic;
     const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
     p.drawItemText(contents, flags, option.palette, isEnabled(), caption, QPalette::ButtonText);
+    p.end();
+    if (hasFocus()) DrawFocusRing(this, this, rect());
+}
+
+MultiLineBox::MultiLineBox(QWidget* parent) : QPlainTextEdit(parent) {
+    // At a fractional scale, such as 1.5 at 144 DPI, the frame and the viewport inside it round to
+    // device pixels that leave a row and a column between them: filled in the box's base colour,
+    // they show no background picture through.
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+}
+
+void MultiLineBox::paintEvent(QPaintEvent* event) {
+    QPlainTextEdit::paintEvent(event);
+    if (hasFocus()) DrawFocusRing(this, viewport(), viewport()->rect());
+}
+
+// The box itself repaints only the caret on a change of focus; the ring needs the whole viewport.
+void MultiLineBox::focusInEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusInEvent(event);
+    viewport()->update();
+}
+
+void MultiLineBox::focusOutEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusOutEvent(event);
+    viewport()->update();
+}
+
+SingleLineBox::SingleLineBox(const QString& text, QWidget* parent) : QLineEdit(text, parent) {}
+
+void SingleLineBox::paintEvent(QPaintEvent* event) {
+    QLineEdit::paintEvent(event);
+    if (hasFocus()) DrawFocusRing(this, this, rect());
 }
 
 }  // namespace window

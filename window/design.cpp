@@ -12,9 +12,10 @@ std::string ChannelBoxText() { return std::string("0") + kCrLf; }
 std::string SampleText() { return std::string(80, ' ') + kCrLf + "Enter Text Here" + kCrLf; }
 
 ControlDesign ChannelBox(int tabIndex, const char* name, int top, const char* toolTip,
-                         bool locked) {
+                         const char* accessibleName, bool locked) {
     ControlDesign c{tabIndex, name, ControlClass::TextBox, 7560, top, 735, 285, ChannelBoxText()};
     c.toolTip = toolTip;
+    c.accessibleName = accessibleName;
     c.multiLine = true;
     c.alignment = Alignment::Centre;
     c.hideSelection = false;
@@ -22,8 +23,9 @@ ControlDesign ChannelBox(int tabIndex, const char* name, int top, const char* to
     return c;
 }
 
-ControlDesign Slider(int tabIndex, const char* name, int top) {
+ControlDesign Slider(int tabIndex, const char* name, const char* channel, int top) {
     ControlDesign c{tabIndex, name, ControlClass::HScrollBar, 840, top, 6495, 375, {}};
+    c.accessibleName = channel;
     c.max = 255;
     c.smallChange = 1;
     c.largeChange = 35;
@@ -45,6 +47,7 @@ FormDesign MakeForm1() {
     sample.toolTip =
         "ENTER TEXT HERE click Text Color to set the text color to the displayed value. "
         "Move a slider to see text.";
+    sample.accessibleName = "Sample";
     sample.font = {kSansSerif, 13.5, 700};
     sample.backColor = 0x400040;
     sample.foreColor = 0xFFFFFF;
@@ -52,16 +55,19 @@ FormDesign MakeForm1() {
     sample.alignment = Alignment::Centre;
     c.push_back(sample);
 
-    c.push_back(Slider(1, "hsbRed", 840));
-    c.push_back(Slider(2, "hsbGreen", 1560));
-    c.push_back(Slider(3, "hsbBlue", 2280));
-    c.push_back({4, "cmdClose", ControlClass::CommandButton, 4560, 4080, 1215, 495, "&Exit"});
+    c.push_back(Slider(1, "hsbRed", "Red", 840));
+    c.push_back(Slider(2, "hsbGreen", "Green", 1560));
+    c.push_back(Slider(3, "hsbBlue", "Blue", 2280));
+    ControlDesign exit{4, "cmdClose", ControlClass::CommandButton, 4560, 4080, 1215, 495, "&Exit"};
+    exit.accessibleName = "Exit";
+    c.push_back(exit);
     c.push_back(ChannelLabel(5, "Red", "&Red", 960, 0x0000FF));
     c.push_back(ChannelLabel(6, "Green", "&Green", 1680, 0x00FF00));
     c.push_back(ChannelLabel(7, "Blue", "&Blue", 2400, 0xFF0000));
 
     ControlDesign hex{8, "txtHex", ControlClass::TextBox, 1080, 4080, 3375, 495, "000000"};
     hex.toolTip = "Hex Value for RGB";
+    hex.accessibleName = "Hex Value";
     hex.font = {kSansSerif, 18, 400};
     c.push_back(hex);
 
@@ -69,9 +75,9 @@ FormDesign MakeForm1() {
     hexLabel.backColor = 0xC0C0C0;
     c.push_back(hexLabel);
 
-    c.push_back(ChannelBox(10, "Text1", 840, "RED HEX VALUE", true));
-    c.push_back(ChannelBox(11, "Text2", 1560, "GREEN HEX VALUE", false));
-    c.push_back(ChannelBox(12, "Text3", 2280, "BLUE HEX VALUE", false));
+    c.push_back(ChannelBox(10, "Text1", 840, "RED HEX VALUE", "Red Hex Value", true));
+    c.push_back(ChannelBox(11, "Text2", 1560, "GREEN HEX VALUE", "Green Hex Value", false));
+    c.push_back(ChannelBox(12, "Text3", 2280, "BLUE HEX VALUE", "Blue Hex Value", false));
 
     ControlDesign textColour{13,
                              "tColor",
@@ -81,6 +87,11 @@ FormDesign MakeForm1() {
                              2295,
                              495,
                              "Make The Background           ColorText Color"};
+    // The caption runs "Color" into "Text" where its line was meant to break; spoken, the name
+    // keeps the words apart, and the description says what the button does and that Esc does it.
+    textColour.accessibleName = "Make The Background Color Text Color";
+    textColour.accessibleDescription =
+        "Paints the sample's text in the mixed colour; the Escape key does the same";
     textColour.font = {kSansSerif, 8.25, 700};
     textColour.cancel = true;
     c.push_back(textColour);

@@ -34,6 +34,10 @@ struct ControlDesign {
     int left, top, width, height;  // twips
     std::string text;              // Text of a box, Caption of a button or label
     const char* toolTip = "";
+    // What a screen reader calls the control and says after its name; a label's name is its
+    // caption, and an empty description stands for the tool tip.
+    const char* accessibleName = "";
+    const char* accessibleDescription = "";
     FontDesign font{};
     std::int64_t backColor = -1;  // 0x00BBGGRR, or -1 for the system's colour
     std::int64_t foreColor = -1;

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,8 +39,17 @@ QRect Geometry(const ControlDesign& c) {
 
 bool TakesFocus(ControlClass cls) { return cls != ControlClass::Label; }
 
-QPlainTextEdit* MultiLineBox(const ControlDesign& c, QWidget* parent) {
-    auto* box = new QPlainTextEdit(parent);
+// Qt presents a plain QWidget as a filler, even as a top-level window; a screen reader then finds
+// no window around the controls to announce by its title. The mixer window is a frame.
+QAccessibleInterface* AccessibleWindow(const QString& className, QObject* object) {
+    if (className == QLatin1String(MainWindow::staticMetaObject.className()) &&
+        object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
+QPlainTextEdit* BuildMultiLineBox(const ControlDesign& c, QWidget* parent) {
+    auto* box = new MultiLineBox(parent);
     box->setTabChangesFocus(true);  // Tab moves on, as in every other box
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -57,8 +67,8 @@ QPlainTextEdit* MultiLineBox(const ControlDesign& c, QWidget* parent) {
     return box;
 }
 
-QLineEdit* SingleLineBox(const ControlDesign& c, QWidget* parent) {
-    auto* box = new QLineEdit(QString::fromStdString(c.text), parent);
+QLineEdit* BuildSingleLineBox(const ControlDesign& c, QWidget* parent) {
+    auto* box = new SingleLineBox(QString::fromStdString(c.text), parent);
     box->setAlignment(c.alignment == Alignment::Centre ? Qt::AlignHCenter : Qt::AlignLeft);
     box->setReadOnly(c.locked);
     return box;
@@ -71,6 +81,11 @@ MainWindow::MainWindow(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       tk_(this),
       form_(tk_) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(AccessibleWindow);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     build();
     bind();
 }
@@ -99,7 +114,7 @@ void MainWindow::build() {
         switch (c.cls) {
         case ControlClass::TextBox:
             if (c.multiLine) {
-                auto* box = MultiLineBox(c, this);
+                auto* box = BuildMultiLineBox(c, this);
                 if (!c.hideSelection) {
                     // The selection stays marked, in the same colours, while the box lacks the
                     // focus.
@@ -110,7 +125,7 @@ void MainWindow::build() {
                 }
                 w = box;
             } else {
-                w = SingleLineBox(c, this);
+                w = BuildSingleLineBox(c, this);
             }
             break;
         case ControlClass::HScrollBar: {
@@ -137,6 +152,9 @@ void MainWindow::build() {
         w->setObjectName(QString::fromLatin1(c.name));
         w->setGeometry(Geometry(c));
         if (*c.toolTip) w->setToolTip(QString::fromLatin1(c.toolTip));
+        if (*c.accessibleName) w->setAccessibleName(QString::fromLatin1(c.accessibleName));
+        w->setAccessibleDescription(
+            QString::fromLatin1(*c.accessibleDescription ? c.accessibleDescription : c.toolTip));
         if (c.font.family) w->setFont(Font(c.font, dialogFont));
         if (c.backColor >= 0 || c.foreColor >= 0) {
             QPalette p = w->palette();
@@ -146,13 +164,15 @@ void MainWindow::build() {
             if (c.foreColor >= 0)
                 p.setColor(box ? QPalette::Text : QPalette::WindowText, Colour(c.foreColor));
             w->setPalette(p);
-            w->setAutoFillBackground(!box);  // labels are opaque
+            if (!box) w->setAutoFillBackground(true);  // labels are opaque
         }
         built.emplace_back(&c, w);
     }
 
     // Tab order is the table's order; a label's access key reaches the next control after it that
-    // can take the focus.
+    // can take the focus, and that control is the one the label is the label of for a screen
+    // reader. A label without an access key labels nothing: "Hex Value" would otherwise name the
+    // red channel's box that follows it.
     QWidget* previous = nullptr;
     for (const auto& [c, w] : built) {
         if (!TakesFocus(c->cls)) continue;
@@ -161,7 +181,7 @@ void MainWindow::build() {
     }
     for (std::size_t i = 0; i < built.size(); ++i) {
         auto* label = qobject_cast<QLabel*>(built[i].second);
-        if (!label) continue;
+        if (!label || QKeySequence::mnemonic(label->text()).isEmpty()) continue;
         for (std::size_t k = 1; k < built.size(); ++k) {
             const auto& [c, w] = built[(i + k) % built.size()];
             if (TakesFocus(c->cls)) {
@@ -217,15 +237,17 @@ void MainWindow::bind() {
     connect(cancel, &QShortcut::activated, tColor_, &QPushButton::click);
 }
 
+QImage PictureAtRatio(const QImage& stored, qreal ratio) {
+    if (ratio == 1.0) return stored;
+    const QSize size = (QSizeF(stored.size()) * ratio).toSize();
+    return stored.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 void MainWindow::paintEvent(QPaintEvent* event) {
     const qreal ratio = devicePixelRatioF();
     if (painted_.isNull() || painted_.devicePixelRatio() != ratio) {
-        // Unscaled at one pixel per pixel; on a denser screen scaled smoothly once, to the screen's
-        // own pixels, so that painting is a plain copy.
-        const QSize size = (QSizeF(picture_.size()) * ratio).toSize();
-        painted_ = QPixmap::fromImage(
-            ratio == 1.0 ? picture_
-                         : picture_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        // Scaled once, to the screen's own pixels, so that painting is a plain copy.
+        painted_ = QPixmap::fromImage(PictureAtRatio(picture_, ratio));
         painted_.setDevicePixelRatio(ratio);
     }
     QPainter painter(this);

@@ -20,6 +20,10 @@ class QPlainTextEdit;
 
 namespace window {
 
+// The background picture as the window paints it at `ratio` device pixels to a logical pixel:
+// as stored at 1, smoothly scaled to the device's pixels otherwise.
+QImage PictureAtRatio(const QImage& stored, qreal ratio);
+
 class CommandButton;
 class HScrollBar;
 
