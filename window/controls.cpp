@@ -84,19 +84,30 @@ MultiLineBox::MultiLineBox(QWidget* parent) : QPlainTextEdit(parent) {
     setAutoFillBackground(true);
 }
 
+// The ring runs along the box's outer edge, over its frame and the margin inside it, so that it
+// never covers the text. The frame is painted on the box and the inside on its viewport: each gets
+// the part of the same ring that falls on it.
+bool MultiLineBox::event(QEvent* event) {
+    const bool handled = QPlainTextEdit::event(event);
+    if (event->type() == QEvent::Paint && hasFocus()) DrawFocusRing(this, this, rect());
+    return handled;
+}
+
 void MultiLineBox::paintEvent(QPaintEvent* event) {
     QPlainTextEdit::paintEvent(event);
-    if (hasFocus()) DrawFocusRing(this, viewport(), viewport()->rect());
+    if (hasFocus()) DrawFocusRing(this, viewport(), rect().translated(-viewport()->pos()));
 }
 
 // The box itself repaints only the caret on a change of focus; the ring needs the whole viewport.
 void MultiLineBox::focusInEvent(QFocusEvent* event) {
     QPlainTextEdit::focusInEvent(event);
+    update();
     viewport()->update();
 }
 
 void MultiLineBox::focusOutEvent(QFocusEvent* event) {
     QPlainTextEdit::focusOutEvent(event);
+    update();
     viewport()->update();
 }
 

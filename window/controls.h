@@ -51,13 +51,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// The ring runs along the inside of the viewport, within the box's frame.
+// The ring runs along the box's outer edge, over its frame and the margin inside it.
 class MultiLineBox : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit MultiLineBox(QWidget* parent = nullptr);
 
+    // Room between the box's outer edge and its text: the focus ring's width.
+    static constexpr int kRingWidth = 3;
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

@@ -53,7 +53,11 @@ QPlainTextEdit* BuildMultiLineBox(const ControlDesign& c, QWidget* parent) {
     box->setTabChangesFocus(true);  // Tab moves on, as in every other box
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    box->document()->setDocumentMargin(1);  // the channel boxes are one line of 19 pixels
+    // The channel boxes hold one line in 19 pixels: their text sits a pixel inside the frame, where
+    // only the focus ring's inner line, white on white, reaches it. Taller boxes keep their text
+    // clear of the whole ring.
+    const bool oneLine = Pixels(c.height) < 40;
+    box->document()->setDocumentMargin(oneLine ? 1 : MultiLineBox::kRingWidth);
     QTextOption option = box->document()->defaultTextOption();
     option.setAlignment(c.alignment == Alignment::Centre ? Qt::AlignHCenter : Qt::AlignLeft);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
