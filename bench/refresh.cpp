@@ -82,14 +82,21 @@ void Show(QWidget* w) {
     QCoreApplication::processEvents();
 }
 
-// Runs `event` for every iteration, with the event loop painting after each when `paint` is set;
-// then, untimed, counts what painting 64 more events repaints.
+// Runs `event` for every iteration, and the event loop after it: timed when `paint` is set; then,
+// untimed, counts what painting 64 more events repaints.
 template <class Event>
 void Run(benchmark::State& state, QWidget* top, bool paint, Event event) {
     std::int64_t i = 0;
     for (auto _ : state) {
         event(Step(++i));
-        if (paint) QCoreApplication::processEvents();
+        if (paint) {
+            QCoreApplication::processEvents();
+        } else {
+            // Painted untimed, so that every event starts from a painted window as it does in use.
+            state.PauseTiming();
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
     }
     QCoreApplication::processEvents();
     PaintCounter counter(top);

@@ -12,7 +12,7 @@
 //       and as many back, a step every PACE_MS at most. For each step: the time from the motion to
 //       the first damage that touches the sample rectangle SX,SY SWxSH, and whether the sample's
 //       colour moved the way the thumb did. Then the damage that still came after the last step's
-//       paint, and the CPU time of process PID over the whole drag.
+//       paint, the CPU time of process PID over the whole drag, and every step's latency.
 //   xprobe paste PID WID CX CY AX AY SX SY SW SH R G B
 //       clicks at CX,CY (into the sample box), gives WID the input focus, presses Ctrl+V and at
 //       once clicks AX,AY (a slider's arrow), then waits until the sample rectangle shows the
@@ -230,15 +230,11 @@ int Drag(Display* dpy, pid_t pid, Window w, int x, int y, int steps, int dx, dou
     XFlush(dpy);
     Settle(dpy, 0.1);
 
-    std::sort(latency.begin(), latency.end());
-    auto at = [&](double q) {
-        if (latency.empty()) return -1.0;
-        return latency[std::min(latency.size() - 1, size_t(q * double(latency.size())))] * 1e6;
-    };
-    std::printf(
-        "steps %d p50_us %.1f p99_us %.1f max_us %.1f missed %d unchanged %d backlog %d cpu_ms "
-        "%.3f\n",
-        steps, at(0.5), at(0.99), at(1.0), missed, unchanged, backlog, (cpu1 - cpu0) * 1e3);
+    std::printf("steps %d missed %d unchanged %d backlog %d cpu_ms %.3f lat_us ", steps, missed,
+                unchanged, backlog, (cpu1 - cpu0) * 1e3);
+    for (std::size_t i = 0; i < latency.size(); ++i)
+        std::printf("%s%.1f", i ? "," : "", latency[i] * 1e6);
+    std::printf("\n");
     return 0;
 }
 
@@ -260,7 +256,7 @@ int Paste(Display* dpy, Window w, int cx, int cy, int ax, int ay, Rect sample, i
     Click(dpy, w, ax, ay);
     double answered = 0;
     XEvent ev;
-    while (answered == 0 && NextEvent(dpy, &ev, t0 + 60)) {
+    while (answered == 0 && NextEvent(dpy, &ev, t0 + 5)) {
         const auto* d = AsDamage(ev);
         if (!d || !sample.meets(d->area)) continue;
         // The paste damages the sample too: only the slider's colour counts as the answer.
