@@ -5,6 +5,7 @@
 // so do the texts of txtHex and Text2, while Text1 and Text3 keep theirs. The families:
 //
 //   Core/NullToolkit       the procedures alone, over a toolkit that does nothing
+//   Adapter/SameText       the adapter's compare: four boxes assigned the text they hold
 //   Window/Refresh         the real window: slider, procedures, adapter, widget updates; no paint
 //   Bare/Updates           bare widgets: the slider moved, then by hand the sample's colour and the
 //                          two texts that change: the floor for Window/Refresh
@@ -29,6 +30,7 @@
 #include "colour.h"
 #include "form1.h"
 #include "mainwindow.h"
+#include "qttoolkit.h"
 
 namespace {
 
@@ -119,6 +121,26 @@ void Window_Refresh(benchmark::State& state, bool paint) {
     green->setSliderDown(false);
 }
 
+// The adapter's compare alone: the four computed boxes assigned the texts they already hold, as
+// every refresh assigns the boxes of the two channels that did not move.
+void Adapter_SameText(benchmark::State& state) {
+    window::MainWindow w;
+    Show(&w);
+    window::QtToolkit tk(&w);
+    using mixer::Control;
+    for (auto [control, name] :
+         {std::pair{Control::Text1, "Text1"}, {Control::Text2, "Text2"}, {Control::Text3, "Text3"}})
+        tk.addBox(control, w.findChild<QPlainTextEdit*>(QLatin1String(name)));
+    tk.addBox(Control::txtHex, w.findChild<QLineEdit*>(QStringLiteral("txtHex")));
+    const std::string channel = "0\r\n", hex = "000000";
+    for (auto _ : state) {
+        tk.setText(Control::Text1, channel);
+        tk.setText(Control::Text2, channel);
+        tk.setText(Control::Text3, channel);
+        tk.setText(Control::txtHex, hex);
+    }
+}
+
 // The updates of one event by hand: the slider, the sample's colour, the changed texts, and with
 // `all` the unchanged ones too.
 void BareEvent(bare::BareWindow& b, int v, bool all) {
@@ -149,6 +171,7 @@ void Bare_WholePaint(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(Core_NullToolkit)->Name("Core/NullToolkit");
+BENCHMARK(Adapter_SameText)->Name("Adapter/SameText");
 BENCHMARK_CAPTURE(Window_Refresh, nopaint, false)->Name("Window/Refresh");
 BENCHMARK_CAPTURE(Bare_Updates, nopaint, false, false)->Name("Bare/Updates");
 BENCHMARK_CAPTURE(Bare_Updates, nopaint4, false, true)->Name("Bare/Updates4");

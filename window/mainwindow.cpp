@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
+#include <cstring>
 
 #include "controls.h"
 #include "design.h"
@@ -24,9 +26,24 @@ QColor Colour(std::int64_t value) {
     return QColor(mixer::RedOf(c), mixer::GreenOf(c), mixer::BlueOf(c));
 }
 
+// No free font has the design's face "MS Sans Serif"; the first of these that the system has
+// stands in for it: they have its widths, so that every caption fits its box. The window names
+// that face itself rather than making it a substitute: a family that the font database lacks
+// first sends it searching the system for fallbacks, which costs start-up time.
+QString Family(const char* family) {
+    if (std::strcmp(family, "MS Sans Serif") != 0) return QString::fromLatin1(family);
+    static const QString standIn = [] {
+        const QStringList installed = QFontDatabase::families();
+        for (const char* face : {"FreeSans", "Liberation Sans", "Arimo", "Arial"})
+            if (installed.contains(QLatin1String(face))) return QString::fromLatin1(face);
+        return QStringLiteral("FreeSans");  // none of them: the font database's fallback decides
+    }();
+    return standIn;
+}
+
 QFont Font(const FontDesign& design, const QFont& dialogFont) {
     if (!design.family) return dialogFont;
-    QFont font(QString::fromLatin1(design.family));
+    QFont font(Family(design.family));
     font.setPointSizeF(design.points);
     font.setWeight(design.weight >= 700 ? QFont::Bold : QFont::Normal);
     return font;
@@ -81,10 +98,6 @@ void MainWindow::setEndProgram(std::function<void()> endProgram) {
 
 void MainWindow::build() {
     const FormDesign& design = Form1Design();
-    // No free font has the design's face; this one has its widths, so every caption fits its box.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("FreeSans"), QStringLiteral("Liberation Sans"),
-                                QStringLiteral("Arimo"), QStringLiteral("Arial")});
     const QFont dialogFont = Font(design.dialogFont, font());
     setFont(dialogFont);
     setWindowTitle(QString::fromLatin1(design.caption));
