@@ -10,7 +10,8 @@ The floor is measured in the same run, side by side:
     against bare_window (the same fourteen widgets and picture, no logic) and empty_window, in
     interleaved runs;
   - a 256-step thumb drag sent with XTest, input to the sample's damage (XDamage), against
-    bare_window with its one slot that paints the sample; and the program's CPU time for the drag;
+    bare_window with its one slot that paints the sample, and with a slot that also shows the
+    same two texts the mixer's window changes; and the program's CPU time for the drag;
   - a 1 MB paste into the sample box: the time until a slider click is painted.
 Nothing here judges a time: the table shows each ratio beside its goal, and "--quick" (one run of
 each, a short drag) only shows that every measurement still produces a number.
@@ -78,10 +79,10 @@ def refresh(build, quick):
 
 # -- the programs under X ------------------------------------------------------------------------
 
-def startup(x, xprobe, programs, runs):
+def startup(x, xprobe, programs, runs, warm=True):
     """Interleaved start-ups, in a new order each round, after one round to warm the caches."""
     samples = {name: [] for name in programs}
-    for round_ in range(runs + 1):
+    for round_ in range(0 if warm else 1, runs + 1):
         order = list(programs.items())
         random.shuffle(order)
         for name, argv in order:
@@ -131,6 +132,7 @@ def x_measurements(build, args):
     bare = [os.path.join(build, "bench", "bare_window")]
     empty = [os.path.join(build, "bench", "empty_window")]
     bare_paint = bare + ["paint"]
+    bare_texts = bare + ["texts"]
     res = {}
     runtime = tempfile.TemporaryDirectory()  # the programs' XDG_RUNTIME_DIR, private to this run
     os.chmod(runtime.name, 0o700)
@@ -138,13 +140,14 @@ def x_measurements(build, args):
         # The pointer off the windows: a hover would repaint a slider and count as a second paint.
         x.xdotool("mousemove", 0, 0)
         res["startup"] = startup(x, xprobe, {"mixer": mixer, "bare": bare, "empty": empty},
-                                 args.runs)
+                                 args.runs, warm=not args.quick)
         res["paints"] = {n: paints_at_start(x, xprobe, a)
                          for n, a in (("mixer", mixer), ("bare", bare), ("empty", empty))}
 
-        res["drag"] = {"mixer": [], "bare": []}
+        dragged = [("mixer", mixer), ("bare", bare_paint), ("bare_texts", bare_texts)]
+        res["drag"] = {name: [] for name, _ in dragged}
         for _ in range(args.drags):
-            for name, argv in random.sample([("mixer", mixer), ("bare", bare_paint)], 2):
+            for name, argv in random.sample(dragged, len(dragged)):
                 res["drag"][name].append(drag(x, xprobe, argv, args.steps))
 
         with tempfile.NamedTemporaryFile("w", suffix=".txt") as text:
@@ -205,16 +208,19 @@ def table(refresh_res, xres, args):
 
     dr = xres["drag"]
     lat = {n: [v for _, l in dr[n] for v in l] for n in dr}
+    cpu = {n: statistics.median(m["cpu_ms"] for m, _ in dr[n]) for n in dr}
     for q, name in ((0.5, "p50"), (0.99, "p99")):
         row(f"drag input-to-paint {name} (ms) vs bare + slot",
             percentile(lat["mixer"], q) / 1e3, percentile(lat["bare"], q) / 1e3,
             "<= 1.1" if name == "p99" else None, 1.1 if name == "p99" else None, fmt="{:.2f}")
-    cpu = {n: statistics.median(m["cpu_ms"] for m, _ in dr[n]) for n in dr}
+        row(f"  vs bare + slot + the same two texts", percentile(lat["mixer"], q) / 1e3,
+            percentile(lat["bare_texts"], q) / 1e3, fmt="{:.2f}")
     row("drag CPU, whole drag (ms) vs bare + slot", cpu["mixer"], cpu["bare"])
+    row("  vs bare + slot + the same two texts", cpu["mixer"], cpu["bare_texts"])
     p99 = percentile(lat["mixer"], 0.99) / 1e3
     rows.append(("drag p99 under 8 ms", f"{p99:.2f}", "", "", "< 8 ms",
                  "yes" if p99 < 8 else "NO"))
-    for n in ("mixer", "bare"):
+    for n in dr:
         bad = sum(m["missed"] + m["unchanged"] + m["backlog"] for m, _ in dr[n])
         steps = sum(m["steps"] for m, _ in dr[n])
         rows.append((f"drag steps unrefreshed or late ({n})", f"{bad:.0f} of {steps:.0f}", "", "",

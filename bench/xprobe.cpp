@@ -256,14 +256,14 @@ int Paste(Display* dpy, Window w, int cx, int cy, int ax, int ay, Rect sample, i
     Click(dpy, w, ax, ay);
     double answered = 0;
     XEvent ev;
-    while (answered == 0 && NextEvent(dpy, &ev, t0 + 5)) {
+    while (answered == 0 && NextEvent(dpy, &ev, t0 + 30)) {
         const auto* d = AsDamage(ev);
         if (!d || !sample.meets(d->area)) continue;
         // The paste damages the sample too: only the slider's colour counts as the answer.
         if (CountColour(dpy, w, sample, r, g, b) > 50) answered = Now();
     }
     if (answered == 0) {
-        std::fprintf(stderr, "xprobe: the window did not answer within 60 s\n");
+        std::fprintf(stderr, "xprobe: the window did not answer within 30 s\n");
         return 1;
     }
     std::printf("answer_ms %.3f\n", (answered - t0) * 1e3);

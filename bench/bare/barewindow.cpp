@@ -130,6 +130,17 @@ void BareWindow::paintSampleOnSlide() {
     }
 }
 
+void BareWindow::showTextsOnSlide() {
+    QScrollBar* bars[] = {red, green, blue};
+    for (int i = 0; i < 3; ++i) {
+        connect(bars[i], &QScrollBar::valueChanged, this, [this, i](int value) {
+            channel[i]->setPlainText(QString::number(value, 16).toUpper());
+            hex->setText(
+                QString::asprintf("%02X%02X%02X", red->value(), green->value(), blue->value()));
+        });
+    }
+}
+
 void BareWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.drawPixmap(event->rect(), picture_, event->rect());

@@ -4,7 +4,8 @@
 // whatever the mixer pays beyond it is the mixer's own.
 //
 // `paintSampleOnSlide()` adds the one slot a hand-written mixer needs at the least: every slider
-// move paints the sample's background in the sliders' colour.
+// move paints the sample's background in the sliders' colour. `showTextsOnSlide()` adds what the
+// mixer's window also does on a move: the moved channel's box and the hex box show the new value.
 #pragma once
 
 #include <QPixmap>
@@ -21,6 +22,7 @@ public:
     BareWindow();
 
     void paintSampleOnSlide();
+    void showTextsOnSlide();
 
     QPlainTextEdit* sample = nullptr;
     QScrollBar* red = nullptr;
