@@ -103,7 +103,6 @@ void MainWindow::build() {
     setWindowTitle(QString::fromLatin1(design.caption));
     setFixedSize(Pixels(design.clientWidth), Pixels(design.clientHeight));
     setAttribute(Qt::WA_OpaquePaintEvent);  // the picture covers the whole client area
-    picture_.load(QString::fromLatin1(design.picture));
 
     std::vector<std::pair<const ControlDesign*, QWidget*>> built;
     for (const ControlDesign& c : design.controls) {
@@ -234,11 +233,13 @@ void MainWindow::paintEvent(QPaintEvent* event) {
     const qreal ratio = devicePixelRatioF();
     if (painted_.isNull() || painted_.devicePixelRatio() != ratio) {
         // Unscaled at one pixel per pixel; on a denser screen scaled smoothly once, to the screen's
-        // own pixels, so that painting is a plain copy.
-        const QSize size = (QSizeF(picture_.size()) * ratio).toSize();
-        painted_ = QPixmap::fromImage(
-            ratio == 1.0 ? picture_
-                         : picture_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        // own pixels, so that painting is a plain copy. The stored picture is read from the
+        // resources only for that and not kept: the window holds one copy of it, the painted one.
+        QImage picture(QString::fromLatin1(Form1Design().picture));
+        const QSize size = (QSizeF(picture.size()) * ratio).toSize();
+        if (ratio != 1.0)
+            picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        painted_ = QPixmap::fromImage(std::move(picture));
         painted_.setDevicePixelRatio(ratio);
     }
     QPainter painter(this);
