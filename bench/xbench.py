@@ -184,6 +184,11 @@ def table(refresh_res, xres, args):
     row("refresh, no paint (us/event) vs bare updates", us("Window/Refresh"), us("Bare/Updates"),
         "<= 1.2", 1.2)
     row("  vs bare with all four texts set", us("Window/Refresh"), us("Bare/Updates4"))
+    core = r["Core/NullToolkit"]["ns"]
+    rows.append(("core over a null toolkit (ns/event)", f"{core:.0f}", "", "", "< 1000 ns",
+                 "yes" if core < 1000 else "NO"))
+    rows.append(("adapter compare, 4 unchanged boxes (ns)", f"{r['Adapter/SameText']['ns']:.0f}",
+                 "", "", "", ""))
     row("refresh + paint (us/event) vs bare whole paint", us("Window/RefreshPaint"),
         us("Bare/WholePaint"), "<= 0.6", 0.6)
     row("  vs bare updates + paint", us("Window/RefreshPaint"), us("Bare/UpdatesPaint"))

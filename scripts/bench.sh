@@ -5,5 +5,6 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
 cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$top/build" --parallel "$(nproc)"
+log="$top/build/bench-build.log"
+cmake --build "$top/build" --parallel "$(nproc)" >"$log" 2>&1 || { cat "$log"; exit 1; }
 exec python3 "$top/bench/xbench.py" "$top/build" "$@"
