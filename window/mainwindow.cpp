@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include <QAccessibleWidget>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
+#include <cstring>
 
 #include "controls.h"
 #include "design.h"
@@ -25,9 +27,24 @@ QColor Colour(std::int64_t value) {
     return QColor(mixer::RedOf(c), mixer::GreenOf(c), mixer::BlueOf(c));
 }
 
+// No free font has the design's face "MS Sans Serif"; the first of these that the system has
+// stands in for it: they have its widths, so that every caption fits its box. The window names
+// that face itself rather than making it a substitute: a family that the font database lacks
+// first sends it searching the system for fallbacks, which costs start-up time.
+QString Family(const char* family) {
+    if (std::strcmp(family, "MS Sans Serif") != 0) return QString::fromLatin1(family);
+    static const QString standIn = [] {
+        const QStringList installed = QFontDatabase::families();
+        for (const char* face : {"FreeSans", "Liberation Sans", "Arimo", "Arial"})
+            if (installed.contains(QLatin1String(face))) return QString::fromLatin1(face);
+        return QStringLiteral("FreeSans");  // none of them: the font database's fallback decides
+    }();
+    return standIn;
+}
+
 QFont Font(const FontDesign& design, const QFont& dialogFont) {
     if (!design.family) return dialogFont;
-    QFont font(QString::fromLatin1(design.family));
+    QFont font(Family(design.family));
     font.setPointSizeF(design.points);
     font.setWeight(design.weight >= 700 ? QFont::Bold : QFont::Normal);
     return font;
@@ -100,16 +117,11 @@ void MainWindow::setEndProgram(std::function<void()> endProgram) {
 
 void MainWindow::build() {
     const FormDesign& design = Form1Design();
-    // No free font has the design's face; this one has its widths, so every caption fits its box.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("FreeSans"), QStringLiteral("Liberation Sans"),
-                                QStringLiteral("Arimo"), QStringLiteral("Arial")});
     const QFont dialogFont = Font(design.dialogFont, font());
     setFont(dialogFont);
     setWindowTitle(QString::fromLatin1(design.caption));
     setFixedSize(Pixels(design.clientWidth), Pixels(design.clientHeight));
     setAttribute(Qt::WA_OpaquePaintEvent);  // the picture covers the whole client area
-    picture_.load(QString::fromLatin1(design.picture));
 
     std::vector<std::pair<const ControlDesign*, QWidget*>> built;
     for (const ControlDesign& c : design.controls) {
@@ -250,8 +262,11 @@ QImage PictureAtRatio(const QImage& stored, qreal ratio) {
 void MainWindow::paintEvent(QPaintEvent* event) {
     const qreal ratio = devicePixelRatioF();
     if (painted_.isNull() || painted_.devicePixelRatio() != ratio) {
-        // Scaled once, to the screen's own pixels, so that painting is a plain copy.
-        painted_ = QPixmap::fromImage(PictureAtRatio(picture_, ratio));
+        // Scaled once, to the screen's own pixels, so that painting is a plain copy. The stored
+        // picture is read from the resources only for that and not kept: the window holds one copy
+        // of it, the painted one.
+        painted_ = QPixmap::fromImage(
+            PictureAtRatio(QImage(QString::fromLatin1(Form1Design().picture)), ratio));
         painted_.setDevicePixelRatio(ratio);
     }
     QPainter painter(this);

@@ -6,7 +6,6 @@
 // the boxes back through QtToolkit. Events that the binding list does not name run no procedure.
 #pragma once
 
-#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 #include <functional>
@@ -45,8 +44,7 @@ private:
 
     QtToolkit tk_;
     mixer::Form1 form_;
-    QImage picture_;           // as stored
-    mutable QPixmap painted_;  // the picture at the screen's pixel ratio, made once per ratio
+    QPixmap painted_;  // the picture at the screen's pixel ratio, made once per ratio
 
     QPlainTextEdit* txtColor_ = nullptr;
     HScrollBar* hsbRed_ = nullptr;

@@ -4,8 +4,53 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <algorithm>
 
 namespace window {
+
+namespace {
+
+bool IsAscii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
+// A character of the document as QPlainTextEdit::toPlainText() gives it: block and line
+// separators as line feeds, a no-break space as a space.
+char16_t Plain(QChar c) {
+    switch (c.unicode()) {
+    case 0xFDD0:  // the start and end of a frame
+    case 0xFDD1:
+    case QChar::ParagraphSeparator:
+    case QChar::LineSeparator: return u'\n';
+    case QChar::Nbsp: return u' ';
+    default: return c.unicode();
+    }
+}
+
+// Whether the box's plain text equals the ASCII `text` with each "\r\n" read as "\n", compared
+// in place: neither side is built as a string. Every refresh asks this of four boxes, and most of
+// them keep their text.
+bool Shows(const QTextDocument* doc, const std::string& text) {
+    const auto crlf = [&](std::size_t i) {
+        return text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+    };
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size(); ++i, ++length) i += crlf(i);
+    if (std::size_t(doc->characterCount() - 1) != length) return false;
+    int pos = 0;
+    for (std::size_t i = 0; i < text.size(); ++i, ++pos) {
+        char16_t want = char16_t(text[i]);
+        if (crlf(i)) {
+            want = u'\n';
+            ++i;
+        }
+        if (Plain(doc->characterAt(pos)) != want) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 QtToolkit::QtToolkit(QWidget* form) : form_(form), endProgram_([] { QCoreApplication::exit(0); }) {}
 
@@ -28,14 +73,20 @@ void QtToolkit::setEndProgram(std::function<void()> endProgram) {
 int QtToolkit::value(mixer::Control slider) const { return sliders_[Index(slider)]->value(); }
 
 void QtToolkit::setText(mixer::Control box, const std::string& text) {
-    QString next = QString::fromStdString(text);
+    // The procedures' texts are ASCII hex digits: they are compared without a copy, and only a
+    // text that changes the box is made into a QString.
+    const bool ascii = IsAscii(text);
     if (QPlainTextEdit* edit = multiLine_[Index(box)]) {
+        if (ascii && Shows(edit->document(), text)) return;
+        QString next = QString::fromStdString(text);
         next.replace(QLatin1String("\r\n"),
                      QLatin1String("\n"));  // a line break, as the box holds it
-        if (edit->toPlainText() == next) return;
+        if (!ascii && edit->toPlainText() == next) return;
         edit->setPlainText(next);  // emits textChanged, which runs the box's Change
     } else if (QLineEdit* line = singleLine_[Index(box)]) {
-        if (line->text() == next) return;
+        if (ascii && line->text() == QLatin1String(text.data(), qsizetype(text.size()))) return;
+        QString next = QString::fromStdString(text);
+        if (!ascii && line->text() == next) return;
         line->setText(next);
     }
 }

@@ -1,0 +1,263 @@
+#!/usr/bin/env python3
+"""Runs the mixer's benchmarks and prints one table of ratios against the floor.
+
+    bench/xbench.py BUILD_DIR [--runs N] [--drags N] [--pastes N] [--quick]
+
+The floor is measured in the same run, side by side:
+  - the refresh path (bench_refresh, offscreen): the mixer's window against the same widget updates
+    done by hand on bare widgets, and against the bare window painted whole;
+  - start-up to the first frame under Xvfb, CPU time to it and peak resident memory: the mixer
+    against bare_window (the same fourteen widgets and picture, no logic) and empty_window, in
+    interleaved runs;
+  - a 256-step thumb drag sent with XTest, input to the sample's damage (XDamage), against
+    bare_window with its one slot that paints the sample, and with a slot that also shows the
+    same two texts the mixer's window changes; and the program's CPU time for the drag;
+  - a 1 MB paste into the sample box: the time until a slider click is painted.
+Nothing here judges a time: the table shows each ratio beside its goal, and "--quick" (one run of
+each, a short drag) only shows that every measurement still produces a number.
+"""
+import argparse
+import json
+import os
+import random
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from harness import XSession  # noqa: E402
+
+# The window's geometry at 96 DPI, in its own pixels (the design's twips / 15): the press point on
+# hsbGreen's thumb at value 0 (Fusion draws 14-pixel arrows and a 48-pixel thumb there), hsbRed's
+# right arrow, and the sample box.
+GREEN_THUMB = (56 + 38, 104 + 12)
+RED_RIGHT_ARROW = (56 + 433 - 7, 56 + 12)
+SAMPLE = (48, 184, 521, 81)
+SAMPLE_TEXT_POINT = (48 + 150, 184 + 45)
+DRAG_STEP_PX = 2  # 357 pixels of travel for 255 values: every 2-pixel step moves the value
+
+
+def run(argv, env, timeout=120):
+    out = subprocess.run(argv, env=env, capture_output=True, text=True, timeout=timeout)
+    if out.returncode != 0:
+        raise RuntimeError(f"{' '.join(argv)} failed: {out.stderr.strip()}")
+    return out.stdout
+
+
+def pairs(line):
+    f = line.split()
+    return dict(zip(f[::2], f[1::2]))
+
+
+def percentile(values, q):
+    s = sorted(values)
+    return s[min(len(s) - 1, int(q * len(s)))]
+
+
+# -- refresh path --------------------------------------------------------------------------------
+
+def refresh(build, quick):
+    argv = [os.path.join(build, "bench", "bench_refresh"), "--benchmark_format=json"]
+    if quick:
+        argv.append("--benchmark_min_time=0")
+    else:
+        argv += ["--benchmark_repetitions=8", "--benchmark_enable_random_interleaving=true",
+                 "--benchmark_min_time=0.25", "--benchmark_report_aggregates_only=true"]
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", DBUS_SESSION_BUS_ADDRESS="disabled:")
+    report = json.loads(run(argv, env, timeout=600))
+    result = {}
+    for b in report["benchmarks"]:
+        if b.get("aggregate_name", "median") != "median":
+            continue
+        name = b.get("run_name", b["name"])
+        scale = {"ns": 1, "us": 1e3, "ms": 1e6}[b["time_unit"]]
+        result[name] = {"ns": b["real_time"] * scale, "painted_px": b.get("painted_px", 0)}
+    return result
+
+
+# -- the programs under X ------------------------------------------------------------------------
+
+def startup(x, xprobe, programs, runs, warm=True):
+    """Interleaved start-ups, in a new order each round, after one round to warm the caches."""
+    samples = {name: [] for name in programs}
+    for round_ in range(0 if warm else 1, runs + 1):
+        order = list(programs.items())
+        random.shuffle(order)
+        for name, argv in order:
+            m = pairs(run([xprobe, "startup", "200", "--", *argv], x.env))
+            if round_ > 0:
+                samples[name].append({k: float(v) for k, v in m.items()})
+    return samples
+
+
+def paints_at_start(x, xprobe, argv):
+    """How often the window is painted before it has been still for a while, from Qt's own log."""
+    env = dict(x.env, QT_LOGGING_RULES="qt.widgets.painting=true")
+    out = subprocess.run([xprobe, "startup", "500", "--", *argv], env=env, capture_output=True,
+                         text=True, timeout=60)
+    return sum("Painting and flushing" in line for line in out.stderr.splitlines())
+
+
+def with_app(x, argv, measure):
+    app = x.start(argv)
+    try:
+        return measure(app)
+    finally:
+        app.proc.terminate()
+        app.proc.wait(timeout=10)
+
+
+def drag(x, xprobe, argv, steps):
+    def measure(app):
+        m = pairs(run([xprobe, "drag", str(app.proc.pid), app.wid, *map(str, GREEN_THUMB),
+                       str(steps), str(DRAG_STEP_PX), "8", *map(str, SAMPLE)], x.env))
+        lat = [float(v) for v in m.pop("lat_us").split(",") if v]
+        return {k: float(v) for k, v in m.items()}, lat
+    return with_app(x, argv, measure)
+
+
+def paste(x, xprobe, argv):
+    def measure(app):
+        m = pairs(run([xprobe, "paste", str(app.proc.pid), app.wid, *map(str, SAMPLE_TEXT_POINT),
+                       *map(str, RED_RIGHT_ARROW), *map(str, SAMPLE), "1", "0", "0"], x.env))
+        return float(m["answer_ms"])
+    return with_app(x, argv, measure)
+
+
+def x_measurements(build, args):
+    xprobe = os.path.join(build, "bench", "xprobe")
+    mixer = [os.path.join(build, "window", "colourmixer")]
+    bare = [os.path.join(build, "bench", "bare_window")]
+    empty = [os.path.join(build, "bench", "empty_window")]
+    bare_paint = bare + ["paint"]
+    bare_texts = bare + ["texts"]
+    res = {}
+    runtime = tempfile.TemporaryDirectory()  # the programs' XDG_RUNTIME_DIR, private to this run
+    os.chmod(runtime.name, 0o700)
+    with runtime, XSession(env={"XDG_RUNTIME_DIR": runtime.name}) as x:
+        # The pointer off the windows: a hover would repaint a slider and count as a second paint.
+        x.xdotool("mousemove", 0, 0)
+        res["startup"] = startup(x, xprobe, {"mixer": mixer, "bare": bare, "empty": empty},
+                                 args.runs, warm=not args.quick)
+        res["paints"] = {n: paints_at_start(x, xprobe, a)
+                         for n, a in (("mixer", mixer), ("bare", bare), ("empty", empty))}
+
+        dragged = [("mixer", mixer), ("bare", bare_paint), ("bare_texts", bare_texts)]
+        res["drag"] = {name: [] for name, _ in dragged}
+        for _ in range(args.drags):
+            for name, argv in random.sample(dragged, len(dragged)):
+                res["drag"][name].append(drag(x, xprobe, argv, args.steps))
+
+        with tempfile.NamedTemporaryFile("w", suffix=".txt") as text:
+            line = "the quick brown fox jumps over the lazy dog, and then over the fence\n"
+            text.write(line * ((1 << 20) // len(line) + 1))
+            text.flush()
+            clip = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i",
+                                     text.name], env=x.env, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+            try:
+                time.sleep(0.2)
+                res["paste"] = {"mixer": [], "bare": []}
+                for _ in range(args.pastes):
+                    for name, argv in random.sample([("mixer", mixer), ("bare", bare_paint)], 2):
+                        res["paste"][name].append(paste(x, xprobe, argv))
+            finally:
+                clip.terminate()
+                clip.wait(timeout=10)
+    return res
+
+
+# -- the table -----------------------------------------------------------------------------------
+
+def table(refresh_res, xres, args):
+    rows = []
+
+    def row(what, ours, floor, goal=None, limit=None, fmt="{:.1f}"):
+        ratio = ours / floor if floor else float("nan")
+        met = "" if limit is None else ("yes" if ratio <= limit else "NO")
+        rows.append((what, fmt.format(ours), fmt.format(floor), f"{ratio:.2f}", goal or "", met))
+
+    r = refresh_res
+    us = lambda name: r[name]["ns"] / 1e3  # noqa: E731
+    row("refresh, no paint (us/event) vs bare updates", us("Window/Refresh"), us("Bare/Updates"),
+        "<= 1.2", 1.2)
+    row("  vs bare with all four texts set", us("Window/Refresh"), us("Bare/Updates4"))
+    core = r["Core/NullToolkit"]["ns"]
+    rows.append(("core over a null toolkit (ns/event)", f"{core:.0f}", "", "", "< 1000 ns",
+                 "yes" if core < 1000 else "NO"))
+    rows.append(("adapter compare, 4 unchanged boxes (ns)", f"{r['Adapter/SameText']['ns']:.0f}",
+                 "", "", "", ""))
+    row("refresh + paint (us/event) vs bare whole paint", us("Window/RefreshPaint"),
+        us("Bare/WholePaint"), "<= 0.6", 0.6)
+    row("  vs bare updates + paint", us("Window/RefreshPaint"), us("Bare/UpdatesPaint"))
+    row("  painted pixels/event vs bare whole paint", r["Window/RefreshPaint"]["painted_px"],
+        r["Bare/WholePaint"]["painted_px"], fmt="{:.0f}")
+
+    st = xres["startup"]
+    for key, what, limit in (("wall_ms", "start-up to first frame (ms)", 1.05),
+                             ("cpu_ms", "CPU to first frame (ms)", 1.05),
+                             ("rss_kb", "peak RSS (MB)", 1.02)):
+        scale = 1 / 1024 if key == "rss_kb" else 1
+        med = {n: statistics.median(s[key] for s in st[n]) * scale for n in st}
+        lo = {n: min(s[key] for s in st[n]) * scale for n in st}
+        hi = {n: max(s[key] for s in st[n]) * scale for n in st}
+        row(f"{what}, median vs bare", med["mixer"], med["bare"], f"<= {limit}", limit)
+        row(f"  min vs bare", lo["mixer"], lo["bare"])
+        row(f"  max vs bare", hi["mixer"], hi["bare"])
+        row(f"  bare vs empty window (median)", med["bare"], med["empty"])
+    p = xres["paints"]
+    rows.append(("paints at start (mixer, bare, empty)", str(p["mixer"]), str(p["bare"]), "",
+                 "1", "yes" if p["mixer"] == 1 else "NO"))
+
+    dr = xres["drag"]
+    lat = {n: [v for _, l in dr[n] for v in l] for n in dr}
+    cpu = {n: statistics.median(m["cpu_ms"] for m, _ in dr[n]) for n in dr}
+    for q, name in ((0.5, "p50"), (0.99, "p99")):
+        row(f"drag input-to-paint {name} (ms) vs bare + slot",
+            percentile(lat["mixer"], q) / 1e3, percentile(lat["bare"], q) / 1e3,
+            "<= 1.1" if name == "p99" else None, 1.1 if name == "p99" else None, fmt="{:.2f}")
+        row(f"  vs bare + slot + the same two texts", percentile(lat["mixer"], q) / 1e3,
+            percentile(lat["bare_texts"], q) / 1e3, fmt="{:.2f}")
+    row("drag CPU, whole drag (ms) vs bare + slot", cpu["mixer"], cpu["bare"])
+    row("  vs bare + slot + the same two texts", cpu["mixer"], cpu["bare_texts"])
+    p99 = percentile(lat["mixer"], 0.99) / 1e3
+    rows.append(("drag p99 under 8 ms", f"{p99:.2f}", "", "", "< 8 ms",
+                 "yes" if p99 < 8 else "NO"))
+    for n in dr:
+        bad = sum(m["missed"] + m["unchanged"] + m["backlog"] for m, _ in dr[n])
+        steps = sum(m["steps"] for m, _ in dr[n])
+        rows.append((f"drag steps unrefreshed or late ({n})", f"{bad:.0f} of {steps:.0f}", "", "",
+                     "0", "yes" if bad == 0 else "NO"))
+    pa = xres["paste"]
+    row("1 MB paste, then a click painted (ms)", statistics.median(pa["mixer"]),
+        statistics.median(pa["bare"]))
+
+    head = ("measure", "mixer", "floor", "ratio", "goal", "met")
+    widths = [max(len(str(c[i])) for c in rows + [head]) for i in range(len(head))]
+    print(f"Benchmarks on {os.cpu_count()} cores; start-up over {args.runs} interleaved runs, "
+          f"{args.drags} drags of {args.steps} steps, {args.pastes} pastes each")
+    for c in [head] + rows:
+        print("  ".join(str(v).ljust(w) if i == 0 else str(v).rjust(w)
+                        for i, (v, w) in enumerate(zip(c, widths))))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("build")
+    ap.add_argument("--runs", type=int, default=40)
+    ap.add_argument("--drags", type=int, default=4)
+    ap.add_argument("--steps", type=int, default=256)
+    ap.add_argument("--pastes", type=int, default=5)
+    ap.add_argument("--quick", action="store_true", help="one of each: a smoke run")
+    args = ap.parse_args()
+    if args.quick:
+        args.runs, args.drags, args.steps, args.pastes = 1, 1, 16, 1
+    refresh_res = refresh(args.build, args.quick)
+    xres = x_measurements(args.build, args)
+    table(refresh_res, xres, args)
+
+
+if __name__ == "__main__":
+    main()
