@@ -66,11 +66,12 @@ QLineEdit* SingleLineBox(const ControlDesign& c, QWidget* parent) {
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent, const ToolkitWrapper& wrap)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       tk_(this),
-      form_(tk_) {
+      wrapper_(wrap ? wrap(tk_) : nullptr),
+      form_(wrapper_ ? *wrapper_ : static_cast<mixer::Toolkit&>(tk_)) {
     build();
     bind();
 }

@@ -20,10 +20,11 @@
 #include "mainwindow.h"
 
 struct Window {
-    std::unique_ptr<window::MainWindow> w = std::make_unique<window::MainWindow>();
+    std::unique_ptr<window::MainWindow> w;
     int exits = 0;
 
-    Window() {
+    explicit Window(const window::MainWindow::ToolkitWrapper& wrap = {})
+        : w(std::make_unique<window::MainWindow>(nullptr, wrap)) {
         w->setEndProgram([this] { ++exits; });
         w->show();
         w->activateWindow();
