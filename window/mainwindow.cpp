@@ -39,7 +39,8 @@ QRect Geometry(const ControlDesign& c) {
 bool TakesFocus(ControlClass cls) { return cls != ControlClass::Label; }
 
 QPlainTextEdit* MultiLineBox(const ControlDesign& c, QWidget* parent) {
-    auto* box = new QPlainTextEdit(parent);
+    auto* box = new TextBox(parent);
+    box->setMaxLength(c.maxLength);
     box->setTabChangesFocus(true);  // Tab moves on, as in every other box
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

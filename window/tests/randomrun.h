@@ -250,10 +250,31 @@ public:
                               : k.key == ::Qt::Key_Space ? QStringLiteral(" ")
                                                          : QString();
         editSample(target, k.edit, typed, [&] { QTest::keyClick(target, k.key, k.modifiers); });
-        if (k.key == ::Qt::Key_Escape) colourClicked();
-        if (k.key == ::Qt::Key_Space && target == w_->control("tColor")) colourClicked();
-        if (k.key == ::Qt::Key_Space && target == w_->control("cmdClose")) exitClicked();
+        if (k.modifiers == kNo) {  // Esc clicks the text colour button, Space the focused button
+            if (k.key == ::Qt::Key_Escape) colourClicked();
+            if (k.key == ::Qt::Key_Space && target == w_->control("tColor")) colourClicked();
+            if (k.key == ::Qt::Key_Space && target == w_->control("cmdClose")) exitClicked();
+        }
         return QStringLiteral("%1 on %2").arg(QLatin1String(k.name), on);
+    }
+
+    // Any key at all, with the text a keyboard would give it, to whatever has the focus; for keys
+    // mashed where no box that takes edits has the focus.
+    QString anyKey(::Qt::Key key, ::Qt::KeyboardModifiers modifiers) {
+        QWidget* target = QApplication::focusWidget();
+        if (!target) target = w_->w.get();
+        QString text;
+        if (key >= 0x20 && key <= 0xff && !(modifiers & (kCtrl | kAlt | ::Qt::MetaModifier))) {
+            text = QChar(key);
+            if (!(modifiers & kShift)) text = text.toLower();
+        }
+        const QString on = target->objectName();
+        QTest::sendKeyEvent(QTest::Click, target, key, text, modifiers);
+        if (key == ::Qt::Key_Escape && modifiers == kNo) colourClicked();
+        return QStringLiteral("key %1 with modifiers %2 on %3")
+            .arg(int(key), 0, 16)
+            .arg(int(modifiers), 0, 16)
+            .arg(on);
     }
 
     // Alt+E: Exit's access key clicks it after its press has been shown; waits for the click.
