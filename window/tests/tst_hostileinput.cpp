@@ -58,6 +58,12 @@ bool Refreshed(const Window& w) {
            w.text("txtHex").toStdString() == mixer::CombinedHexText(r, g, b);
 }
 
+// A string literal's bytes, NULs inside it included.
+template <std::size_t N>
+QByteArray Bytes(const char (&literal)[N]) {
+    return QByteArray(literal, N - 1);
+}
+
 double Ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 // Clicks the right arrow of a slider and paints: a slider event from start to the screen.
@@ -134,16 +140,16 @@ void tst_HostileInput::bigPastesIntoTheSample() {
 
 void tst_HostileInput::oddTextThroughTheClipboard_data() {
     QTest::addColumn<QString>("box");
-    QTest::addColumn<QByteArray>(
-        "bytes");  // the clipboard's text/plain, as another program puts it
+    // The clipboard's text/plain, as another program puts it there.
+    QTest::addColumn<QByteArray>("bytes");
 
     QByteArray controls;
     for (char c = 1; c < 32; ++c) controls += c;
     controls += "\x7f";
     controls += QStringLiteral("\u0085\u009b\u200b\u200e\u202e\u2028\u2029\ufeff").toUtf8();
-    const QByteArray nul("before\0after\0", 13);
-    const QByteArray badUtf8(
-        "\xff\xfe bad \xc3\x28 \xe2\x82 \xf0\x28\x8c\xbc \xed\xa0\x80 \xc0\xaf", 26);
+    const QByteArray nul = Bytes("before\0after\0");
+    const QByteArray badUtf8 =
+        Bytes("\xff\xfe bad \xc3\x28 \xe2\x82 \xf0\x28\x8c\xbc \xed\xa0\x80 \xc0\xaf");
     const QByteArray oddUnicode =
         QStringLiteral("\ufffe\uffff \U0010ffff \U0001f3a8 e\u0301\u0301\u0301").toUtf8();
     const QByteArray megabyteLine(1000 * 1000, 'm');
