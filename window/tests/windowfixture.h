@@ -3,7 +3,8 @@
 // `w.box("Text2")` and friends find a control by its design name (its objectName). `clickPart`
 // clicks a part of a scroll bar where the style draws it: SC_ScrollBarAddLine is the right arrow,
 // SC_ScrollBarAddPage the track right of the thumb, SC_ScrollBarSlider the thumb. Exit is caught:
-// `exits` counts how often the program would have ended.
+// `exits` counts how often the program would have ended. A wrapper given to the constructor sits
+// between the procedures and the window's toolkit (see MainWindow::ToolkitWrapper).
 #pragma once
 
 #include <QApplication>
