@@ -9,7 +9,7 @@
 // the close box. Keys go to the control with the focus, mouse events to the control under the
 // pointer, as they do from a real display.
 //
-// After every event Check() holds the window to what the user did:
+// After every event check() holds the window to what the user did:
 //   - after the first slider event the sample's background is RgbColor of the three sliders and
 //     Text1..Text3 and txtHex hold the texts computed from them; before it, the background is the
 //     stored one and each box holds either its stored text or the computed one;
@@ -125,21 +125,21 @@ inline QColor AsQColor(mixer::ColourValue c) {
 enum class Edit { None, Insert, Backspace, Delete, Cut, Paste };
 
 struct Key {
-    ::Qt::Key key;
-    ::Qt::KeyboardModifiers modifiers;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
     Edit edit;
     const char* name;
     int weight;
 };
 
-constexpr auto kNo = ::Qt::NoModifier;
-constexpr auto kShift = ::Qt::ShiftModifier;
-constexpr auto kCtrl = ::Qt::ControlModifier;
-constexpr auto kAlt = ::Qt::AltModifier;
+constexpr auto kNo = Qt::NoModifier;
+constexpr auto kShift = Qt::ShiftModifier;
+constexpr auto kCtrl = Qt::ControlModifier;
+constexpr auto kAlt = Qt::AltModifier;
 
 // Every key the window's controls handle, with how often a user presses it.
 inline const std::vector<Key>& Keys() {
-    using K = ::Qt::Key;
+    using K = Qt::Key;
     static const std::vector<Key> keys = {
         {K::Key_Left, kNo, Edit::None, "Left", 6},
         {K::Key_Right, kNo, Edit::None, "Right", 6},
@@ -246,31 +246,31 @@ public:
         QWidget* target = QApplication::focusWidget();
         if (!target) target = w_->w.get();
         const QString on = target->objectName();
-        const QString typed = k.key == ::Qt::Key_Return  ? QString(QChar::ParagraphSeparator)
-                              : k.key == ::Qt::Key_Space ? QStringLiteral(" ")
-                                                         : QString();
+        const QString typed = k.key == Qt::Key_Return  ? QString(QChar::ParagraphSeparator)
+                              : k.key == Qt::Key_Space ? QStringLiteral(" ")
+                                                       : QString();
         editSample(target, k.edit, typed, [&] { QTest::keyClick(target, k.key, k.modifiers); });
         if (k.modifiers == kNo) {  // Esc clicks the text colour button, Space the focused button
-            if (k.key == ::Qt::Key_Escape) colourClicked();
-            if (k.key == ::Qt::Key_Space && target == w_->control("tColor")) colourClicked();
-            if (k.key == ::Qt::Key_Space && target == w_->control("cmdClose")) exitClicked();
+            if (k.key == Qt::Key_Escape) colourClicked();
+            if (k.key == Qt::Key_Space && target == w_->control("tColor")) colourClicked();
+            if (k.key == Qt::Key_Space && target == w_->control("cmdClose")) exitClicked();
         }
         return QStringLiteral("%1 on %2").arg(QLatin1String(k.name), on);
     }
 
     // Any key at all, with the text a keyboard would give it, to whatever has the focus; for keys
     // mashed where no box that takes edits has the focus.
-    QString anyKey(::Qt::Key key, ::Qt::KeyboardModifiers modifiers) {
+    QString anyKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
         QWidget* target = QApplication::focusWidget();
         if (!target) target = w_->w.get();
         QString text;
-        if (key >= 0x20 && key <= 0xff && !(modifiers & (kCtrl | kAlt | ::Qt::MetaModifier))) {
+        if (key >= 0x20 && key <= 0xff && !(modifiers & (kCtrl | kAlt | Qt::MetaModifier))) {
             text = QChar(key);
             if (!(modifiers & kShift)) text = text.toLower();
         }
         const QString on = target->objectName();
         QTest::sendKeyEvent(QTest::Click, target, key, text, modifiers);
-        if (key == ::Qt::Key_Escape && modifiers == kNo) colourClicked();
+        if (key == Qt::Key_Escape && modifiers == kNo) colourClicked();
         return QStringLiteral("key %1 with modifiers %2 on %3")
             .arg(int(key), 0, 16)
             .arg(int(modifiers), 0, 16)
@@ -281,7 +281,7 @@ public:
     QString altE() {
         QWidget* target = QApplication::focusWidget();
         if (!target) target = w_->w.get();
-        QTest::keyClick(target, ::Qt::Key_E, ::Qt::AltModifier);
+        QTest::keyClick(target, Qt::Key_E, Qt::AltModifier);
         exitClicked();
         const bool ended = QTest::qWaitFor([this] { return w_->exits > 0; }, 5000);
         return ended ? QStringLiteral("Alt+E") : QStringLiteral("Alt+E, no click within 5 s");
@@ -291,7 +291,7 @@ public:
     QString press(QScrollBar* bar) {
         held_ = bar;
         at_ = Window::partRect(bar, QStyle::SC_ScrollBarSlider).center();
-        QTest::mousePress(bar, ::Qt::LeftButton, kNo, at_);
+        QTest::mousePress(bar, Qt::LeftButton, kNo, at_);
         return QStringLiteral("press thumb of %1").arg(bar->objectName());
     }
     QString moveHeld(QPoint by) {
@@ -306,7 +306,7 @@ public:
     QString release() {
         QScrollBar* bar = held_;
         held_ = nullptr;
-        QTest::mouseRelease(bar, ::Qt::LeftButton, kNo, at_);
+        QTest::mouseRelease(bar, Qt::LeftButton, kNo, at_);
         const bool inside = bar->rect().contains(at_);
         return QStringLiteral("release %1 %2").arg(bar->objectName(), inside ? "on it" : "off it");
     }
@@ -460,14 +460,14 @@ private:
     }
 
     // A mouse click at a point of the window, delivered to the control under it.
-    QString clickAt(QPoint at, ::Qt::KeyboardModifiers modifiers) {
+    QString clickAt(QPoint at, Qt::KeyboardModifiers modifiers) {
         QWidget* target = w_->w->childAt(at);
         if (!target) target = w_->w.get();
         const QPoint local = target->mapFrom(w_->w.get(), at);
         QWidget* control = target;  // a box's viewport belongs to its box
         while (control != w_->w.get() && control->parentWidget() != w_->w.get())
             control = control->parentWidget();
-        QTest::mouseClick(target, ::Qt::LeftButton, modifiers, local);
+        QTest::mouseClick(target, Qt::LeftButton, modifiers, local);
         if (control == w_->control("tColor")) colourClicked();
         if (control == w_->control("cmdClose")) exitClicked();
         return QStringLiteral("click%1 at %2,%3 on %4")
@@ -486,8 +486,7 @@ private:
         if (!target) target = control;
         const QPoint local = target->mapFrom(control, at);
         QWheelEvent wheel(local, target->mapToGlobal(local), QPoint(), QPoint(0, delta),
-                          held_ ? ::Qt::LeftButton : ::Qt::NoButton, kNo, ::Qt::NoScrollPhase,
-                          false);
+                          held_ ? Qt::LeftButton : Qt::NoButton, kNo, Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &wheel);
         return QStringLiteral("wheel %1 on %2").arg(delta).arg(control->objectName());
     }
@@ -503,7 +502,7 @@ private:
         if (!target) target = w_->w.get();
         auto* sample = w_->find<QPlainTextEdit>("txtColor");
         if (target == sample && sample->document()->characterCount() > 3000)
-            QTest::keyClick(sample, ::Qt::Key_A, kCtrl);  // and types over a long sample
+            QTest::keyClick(sample, Qt::Key_A, kCtrl);  // and types over a long sample
         const QString word = Words()[static_cast<std::size_t>(below(int(Words().size())))];
         editSample(target, Edit::Insert, word, [&] { QTest::keyClicks(target, word); });
         if (word.contains(u' ')) {  // a space in the text clicks a button that has the focus
@@ -519,7 +518,7 @@ private:
         const QString text = Pastes()[static_cast<std::size_t>(below(int(Pastes().size())))];
         QApplication::clipboard()->setText(text);
         editSample(target, Edit::Paste, text,
-                   [&] { QTest::keyClick(target, ::Qt::Key_V, ::Qt::ControlModifier); });
+                   [&] { QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier); });
         return QStringLiteral("paste \"%1\" on %2").arg(Shown(text), target->objectName());
     }
 
