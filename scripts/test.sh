@@ -6,3 +6,18 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$top/build" --parallel "$(nproc)"
 ctest --test-dir "$top/build" --output-on-failure --parallel "$(nproc)"
+
+# The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer, and run with
+# LeakSanitizer where the machine lets it run (it needs to stop the process's threads, which some
+# containers forbid). The random-event test takes a shorter run of events here.
+cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=address,undefined
+cmake --build "$top/build-asan" --parallel "$(nproc)"
+leaks=1
+if ASAN_OPTIONS=detect_leaks=1 "$top/build-asan/mixer/tests/tst_colour" 2>&1 |
+    grep -q "LeakSanitizer has encountered a fatal error"; then
+    echo "test: LeakSanitizer cannot run here; the sanitizer build runs without leak checks"
+    leaks=0
+fi
+ASAN_OPTIONS="detect_leaks=$leaks:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1" \
+    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" MIXER_EVENTS="${MIXER_EVENTS_SANITIZED:-50000}" \
+    ctest --test-dir "$top/build-asan" --output-on-failure --parallel "$(nproc)" --exclude-regex '^format$'

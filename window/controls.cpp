@@ -1,6 +1,8 @@
 #include "controls.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -54,6 +56,60 @@ void HScrollBar::keyPressEvent(QKeyEvent* event) {
 void HScrollBar::paintEvent(QPaintEvent* event) {
     QScrollBar::paintEvent(event);
     if (hasFocus()) DrawFocusRing(this, this, rect());
+}
+
+namespace {
+
+// The first `room` characters of a text, one fewer when the cut would split a surrogate pair.
+QString Cut(const QString& text, int room) {
+    if (text.size() <= room) return text;
+    qsizetype n = room > 0 ? room : 0;
+    if (n > 0 && text.at(n - 1).isHighSurrogate()) --n;
+    return text.left(n);
+}
+
+}  // namespace
+
+int MultiLineBox::room() const {
+    const QTextCursor cursor = textCursor();
+    const int length = document()->characterCount() - 1;  // the last block has no separator
+    return maxLength_ - (length - (cursor.selectionEnd() - cursor.selectionStart()));
+}
+
+void MultiLineBox::keyPressEvent(QKeyEvent* event) {
+    if (maxLength_ > 0 && !isReadOnly()) {
+        // What the key would type: a line break for Return and Enter, else its printable text.
+        const QString text = event->text();
+        const bool lineBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        const bool types = !text.isEmpty() && (text.at(0).isPrint() || text.at(0) == u'\t');
+        const int adds = lineBreak ? 1 : types ? int(text.size()) : 0;
+        if (adds > room()) {
+            event->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void MultiLineBox::inputMethodEvent(QInputMethodEvent* event) {
+    if (maxLength_ > 0 && event->commitString().size() > room()) {
+        QInputMethodEvent cut(event->preeditString(), event->attributes());
+        cut.setCommitString(Cut(event->commitString(), room()), event->replacementStart(),
+                            event->replacementLength());
+        QPlainTextEdit::inputMethodEvent(&cut);
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void MultiLineBox::insertFromMimeData(const QMimeData* source) {
+    if (maxLength_ <= 0 || !source->hasText() || source->text().size() <= room()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QMimeData cut;
+    cut.setText(Cut(source->text(), room()));
+    QPlainTextEdit::insertFromMimeData(&cut);
 }
 
 CommandButton::CommandButton(const QString& caption, QWidget* parent)

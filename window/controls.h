@@ -5,12 +5,20 @@
 // move (arrow, track, key, wheel) and for a release of the thumb at a new position. It also takes
 // the focus and moves with the keyboard, Right and End towards 255.
 //
+// MultiLineBox is a multi-line box that takes at most maxLength characters from the user: typing
+// stops at the limit, and a paste, a drop or an input method's text is cut to the room left, never
+// in the middle of a surrogate pair. Text that the program assigns is not cut. The limit keeps the
+// text layout quick: Qt 6.4 wraps a line that has no break opportunity in time that grows with the
+// square of its length (each line of a long word first measures the whole rest of the word, then
+// is laid out again breaking anywhere), so a pasted megabyte without a space would freeze the
+// window for minutes.
+//
 // CommandButton is a push button whose caption wraps over its lines at word boundaries, as a
 // caption longer than the button's width does; Qt's own button draws a single line.
 //
 // Every control that takes the focus draws the same focus ring while it has it, inside its own
 // rectangle: Fusion marks a focused scroll bar or multi-line box not at all, and a focused button
-// with a one-pixel tint. MultiLineBox and SingleLineBox are Qt's text boxes with that ring.
+// with a one-pixel tint. MultiLineBox and SingleLineBox draw it on Qt's text boxes.
 #pragma once
 
 #include <QLineEdit>
@@ -60,11 +68,21 @@ public:
     // Room between the box's outer edge and its text: the focus ring's width.
     static constexpr int kRingWidth = 3;
 
+    void setMaxLength(int length) { maxLength_ = length; }  // 0: no limit
+    int maxLength() const { return maxLength_; }
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    int room() const;  // how many characters may still come in, in place of the selection
+    int maxLength_ = 0;
 };
 
 class SingleLineBox : public QLineEdit {

@@ -20,6 +20,7 @@ ControlDesign ChannelBox(int tabIndex, const char* name, int top, const char* to
     c.alignment = Alignment::Centre;
     c.hideSelection = false;
     c.locked = locked;
+    c.maxLength = 32767;  // a paste is put back at once, but laid out first: as for the sample
     return c;
 }
 
@@ -53,6 +54,9 @@ FormDesign MakeForm1() {
     sample.foreColor = 0xFFFFFF;
     sample.multiLine = true;
     sample.alignment = Alignment::Centre;
+    // Generous for any sample, and short enough that the text layout wraps even a single word of
+    // that length at once (see TextBox); the one-line box, txtHex, has Qt's own limit of the same.
+    sample.maxLength = 32767;
     c.push_back(sample);
 
     c.push_back(Slider(1, "hsbRed", "Red", 840));

@@ -49,6 +49,7 @@ struct ControlDesign {
     int max = 0;          // scroll bars: 0..max
     int smallChange = 0;
     int largeChange = 0;
+    int maxLength = 0;  // boxes: the most characters a user can put in, 0 for no limit of ours
 };
 
 struct FormDesign {

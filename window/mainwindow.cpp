@@ -67,6 +67,7 @@ QAccessibleInterface* AccessibleWindow(const QString& className, QObject* object
 
 QPlainTextEdit* BuildMultiLineBox(const ControlDesign& c, QWidget* parent) {
     auto* box = new MultiLineBox(parent);
+    box->setMaxLength(c.maxLength);
     box->setTabChangesFocus(true);  // Tab moves on, as in every other box
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -97,11 +98,12 @@ QLineEdit* BuildSingleLineBox(const ControlDesign& c, QWidget* parent) {
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent, const ToolkitWrapper& wrap)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       tk_(this),
-      form_(tk_) {
+      wrapper_(wrap ? wrap(tk_) : nullptr),
+      form_(wrapper_ ? *wrapper_ : static_cast<mixer::Toolkit&>(tk_)) {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(AccessibleWindow);
         return true;

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "form1.h"
 #include "qttoolkit.h"
@@ -29,7 +30,12 @@ class HScrollBar;
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    // Puts another toolkit between the procedures and the window's own: it is handed the window's
+    // toolkit and must pass every call on to it. Tests use one to watch what the procedures call;
+    // without it the procedures call the window's toolkit directly.
+    using ToolkitWrapper = std::function<std::unique_ptr<mixer::Toolkit>(mixer::Toolkit& inner)>;
+
+    explicit MainWindow(QWidget* parent = nullptr, const ToolkitWrapper& wrap = {});
 
     // What Exit does after it has closed the window; by default it ends the program. Tests that
     // press Exit and carry on put something else here.
@@ -43,6 +49,7 @@ private:
     void bind();
 
     QtToolkit tk_;
+    std::unique_ptr<mixer::Toolkit> wrapper_;  // null unless a test put one in
     mixer::Form1 form_;
     QPixmap painted_;  // the picture at the screen's pixel ratio, made once per ratio
 

@@ -3,7 +3,8 @@
 // `w.box("Text2")` and friends find a control by its design name (its objectName). `clickPart`
 // clicks a part of a scroll bar where the style draws it: SC_ScrollBarAddLine is the right arrow,
 // SC_ScrollBarAddPage the track right of the thumb, SC_ScrollBarSlider the thumb. Exit is caught:
-// `exits` counts how often the program would have ended.
+// `exits` counts how often the program would have ended. A wrapper given to the constructor sits
+// between the procedures and the window's toolkit (see MainWindow::ToolkitWrapper).
 #pragma once
 
 #include <QApplication>
@@ -20,10 +21,11 @@
 #include "mainwindow.h"
 
 struct Window {
-    std::unique_ptr<window::MainWindow> w = std::make_unique<window::MainWindow>();
+    std::unique_ptr<window::MainWindow> w;
     int exits = 0;
 
-    Window() {
+    explicit Window(const window::MainWindow::ToolkitWrapper& wrap = {})
+        : w(std::make_unique<window::MainWindow>(nullptr, wrap)) {
         w->setEndProgram([this] { ++exits; });
         w->show();
         w->activateWindow();
