@@ -1,5 +1,6 @@
 #include "controls.h"
 
+#include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -84,6 +85,7 @@ void MultiLineBox::keyPressEvent(QKeyEvent* event) {
         const bool types = !text.isEmpty() && (text.at(0).isPrint() || text.at(0) == u'\t');
         const int adds = lineBreak ? 1 : types ? int(text.size()) : 0;
         if (adds > room()) {
+            QApplication::beep();  // the box is full: say so, as a text box at its limit does
             event->accept();
             return;
         }
@@ -93,6 +95,7 @@ void MultiLineBox::keyPressEvent(QKeyEvent* event) {
 
 void MultiLineBox::inputMethodEvent(QInputMethodEvent* event) {
     if (maxLength_ > 0 && event->commitString().size() > room()) {
+        QApplication::beep();
         QInputMethodEvent cut(event->preeditString(), event->attributes());
         cut.setCommitString(Cut(event->commitString(), room()), event->replacementStart(),
                             event->replacementLength());
@@ -107,6 +110,7 @@ void MultiLineBox::insertFromMimeData(const QMimeData* source) {
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
+    QApplication::beep();
     QMimeData cut;
     cut.setText(Cut(source->text(), room()));
     QPlainTextEdit::insertFromMimeData(&cut);
