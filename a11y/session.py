@@ -25,7 +25,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, os.pardir, "e2e"))
-from harness import App, XSession  # noqa: E402
+from harness import App, ProcessGroup, XSession  # noqa: E402
 
 
 def children_of(pids):
@@ -63,36 +63,20 @@ def wait_for(predicate, timeout, what):
     raise RuntimeError(f"timed out waiting for {what}")
 
 
-class WaylandSession:
+class WaylandSession(ProcessGroup):
     """weston on its headless backend with a session bus; the XSession interface where it can."""
 
     def __init__(self, runtime_dir, env=None):
+        super().__init__()
         self.runtime_dir = runtime_dir
         self.extra_env = env or {}
-        self.procs = []
-        self.env = None
-        self.bus_pid = None
-
-    def __enter__(self):
-        try:
-            self._start()
-        except BaseException:
-            self.close()
-            raise
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
 
     def _start(self):
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         env.update({"XDG_RUNTIME_DIR": self.runtime_dir, "QT_QPA_PLATFORM": "wayland"})
         env.update(self.extra_env)
         self.env = env
-        out = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
-                              "--print-pid=1"], env=env, capture_output=True, text=True,
-                             check=True).stdout.split()
-        env["DBUS_SESSION_BUS_ADDRESS"], self.bus_pid = out[0], int(out[1])
+        self._start_bus()
         # The kiosk shell starts no client of its own; an empty input method starts no keyboard.
         config = os.path.join(self.runtime_dir, "weston.ini")
         with open(config, "w") as f:
@@ -116,53 +100,35 @@ class WaylandSession:
         return App(proc, None)
 
     def close(self):
-        for proc in reversed(self.procs):
-            if proc.poll() is None:
-                proc.send_signal(signal.SIGTERM)
-                try:
-                    proc.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
-        self.procs.clear()
-        if self.bus_pid:
-            end([self.bus_pid])
-            self.bus_pid = None
+        super().close()
         if getattr(self, "log", None):
             self.log.close()
 
 
-class Session:
+class Session(ProcessGroup):
     """An X (platform "xcb") or Wayland session, with the accessibility bus running unless
     accessible is False."""
 
     def __init__(self, platform="xcb", dpi=96, env=None, accessible=True):
+        super().__init__()
         self.platform, self.dpi, self.extra_env = platform, dpi, env or {}
         self.accessible = accessible
         self.inner = None
         self.launcher = None
         self.started = set()  # everything the launcher started, ended with it
 
-    def __enter__(self):
+    def _start(self):
         self.runtime_dir = tempfile.mkdtemp(prefix="mixer-a11y-")
         env = dict(self.extra_env, XDG_RUNTIME_DIR=self.runtime_dir)
-        try:
-            if self.platform == "wayland":
-                self.inner = WaylandSession(self.runtime_dir, env).__enter__()
-            else:
-                self.inner = XSession(dpi=self.dpi, wm=True, bus=True, env=env).__enter__()
-                # Qt on X takes its logical DPI, and with it the scale, from Xft.dpi alone.
-                subprocess.run(["xrdb", "-nocpp", "-merge"], input=f"Xft.dpi: {self.dpi}\n",
-                               text=True, env=self.inner.env, check=True)
-            if self.accessible:
-                self._start_accessibility_bus()
-        except BaseException:
-            self.close()
-            raise
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
+        if self.platform == "wayland":
+            self.inner = WaylandSession(self.runtime_dir, env).__enter__()
+        else:
+            self.inner = XSession(dpi=self.dpi, wm=True, bus=True, env=env).__enter__()
+            # Qt on X takes its logical DPI, and with it the scale, from Xft.dpi alone.
+            subprocess.run(["xrdb", "-nocpp", "-merge"], input=f"Xft.dpi: {self.dpi}\n",
+                           text=True, env=self.inner.env, check=True)
+        if self.accessible:
+            self._start_accessibility_bus()
 
     @property
     def env(self):

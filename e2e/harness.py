@@ -54,24 +54,20 @@ class App:
             return None
 
 
-class XSession:
-    def __init__(self, dpi=96, size="1280x1024", wm=False, bus=False, env=None):
-        self.dpi, self.size, self.wm, self.bus = dpi, size, wm, bus
-        self.extra_env = env or {}
-        self.procs = []
-        self.others = []  # (pid, start time) of processes that one of procs started, see end_also
-        self.env = None
-        self.private = None
+class ProcessGroup:
+    """What a session starts, ended together by process id on leaving its `with` block, also when
+    starting failed half-way. A subclass starts its processes in _start, keeps the Popen objects in
+    procs and the session bus's pid in bus_pid, and ends anything else in close."""
 
-    # -- set-up and tear-down --------------------------------------------------------------------
+    env = None  # the environment of everything the session starts
+
+    def __init__(self):
+        self.procs = []
+        self.bus_pid = None
 
     def __enter__(self):
         try:
-            self._start_x()
-            if self.bus:
-                self._start_bus()
-            if self.wm:
-                self._start_wm()
+            self._start()
         except BaseException:
             self.close()
             raise
@@ -80,11 +76,10 @@ class XSession:
     def __exit__(self, *exc):
         self.close()
 
+    def _start(self):
+        pass
+
     def close(self):
-        for pid, started in self.others:
-            if _start_time(pid) == started:  # still that process, not a later one with its pid
-                os.kill(pid, signal.SIGKILL)
-        self.others.clear()
         for proc in reversed(self.procs):
             if proc.poll() is None:
                 proc.send_signal(signal.SIGTERM)
@@ -94,12 +89,44 @@ class XSession:
                     proc.kill()
                     proc.wait()
         self.procs.clear()
-        if getattr(self, "bus_pid", None):
+        if self.bus_pid:
             try:
                 os.kill(self.bus_pid, signal.SIGTERM)
             except ProcessLookupError:
                 pass
             self.bus_pid = None
+
+    def _start_bus(self):
+        """A session bus of the session's own; dbus-daemon forks, so its pid is kept, not a Popen."""
+        out = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
+                              "--print-pid=1"], env=self.env, capture_output=True, text=True,
+                             check=True).stdout.split()
+        self.env["DBUS_SESSION_BUS_ADDRESS"], self.bus_pid = out[0], int(out[1])
+
+
+class XSession(ProcessGroup):
+    def __init__(self, dpi=96, size="1280x1024", wm=False, bus=False, env=None):
+        super().__init__()
+        self.dpi, self.size, self.wm, self.bus = dpi, size, wm, bus
+        self.extra_env = env or {}
+        self.others = []  # (pid, start time) of processes that one of procs started, see end_also
+        self.private = None
+
+    # -- set-up and tear-down --------------------------------------------------------------------
+
+    def _start(self):
+        self._start_x()
+        if self.bus:
+            self._start_bus()
+        if self.wm:
+            self._start_wm()
+
+    def close(self):
+        for pid, started in self.others:
+            if _start_time(pid) == started:  # still that process, not a later one with its pid
+                os.kill(pid, signal.SIGKILL)
+        self.others.clear()
+        super().close()
         if self.private:
             shutil.rmtree(self.private, ignore_errors=True)
             self.private = None
@@ -125,12 +152,6 @@ class XSession:
             os.mkdir(env["XDG_RUNTIME_DIR"], 0o700)
         env.update(self.extra_env)
         self.env = env
-
-    def _start_bus(self):
-        out = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
-                              "--print-pid=1"], env=self.env, capture_output=True, text=True,
-                             check=True).stdout.split()
-        self.env["DBUS_SESSION_BUS_ADDRESS"], self.bus_pid = out[0], int(out[1])
 
     def _start_wm(self):
         wm_home = os.path.join(self.private, "wm-home")
