@@ -55,7 +55,8 @@ FormDesign MakeForm1() {
     sample.multiLine = true;
     sample.alignment = Alignment::Centre;
     // Generous for any sample, and short enough that the text layout wraps even a single word of
-    // that length at once (see TextBox); the one-line box, txtHex, has Qt's own limit of the same.
+    // that length at once (see MultiLineBox); the one-line box, txtHex, has Qt's own limit of the
+    // same.
     sample.maxLength = 32767;
     c.push_back(sample);
 

@@ -80,8 +80,7 @@ QPlainTextEdit* BuildMultiLineBox(const ControlDesign& c, QWidget* parent) {
     option.setAlignment(c.alignment == Alignment::Centre ? Qt::AlignHCenter : Qt::AlignLeft);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     box->document()->setDefaultTextOption(option);
-    box->setPlainText(
-        QString::fromStdString(c.text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    box->setPlainText(MultiLineText(c.text));
     if (c.locked) {
         box->setReadOnly(true);
         box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

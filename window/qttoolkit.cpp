@@ -52,6 +52,10 @@ bool Shows(const QTextDocument* doc, const std::string& text) {
 
 }  // namespace
 
+QString MultiLineText(const std::string& text) {
+    return QString::fromStdString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
 QtToolkit::QtToolkit(QWidget* form) : form_(form), endProgram_([] { QCoreApplication::exit(0); }) {}
 
 void QtToolkit::addSlider(mixer::Control control, QScrollBar* slider) {
@@ -78,9 +82,7 @@ void QtToolkit::setText(mixer::Control box, const std::string& text) {
     const bool ascii = IsAscii(text);
     if (QPlainTextEdit* edit = multiLine_[Index(box)]) {
         if (ascii && Shows(edit->document(), text)) return;
-        QString next = QString::fromStdString(text);
-        next.replace(QLatin1String("\r\n"),
-                     QLatin1String("\n"));  // a line break, as the box holds it
+        const QString next = MultiLineText(text);
         if (!ascii && edit->toPlainText() == next) return;
         edit->setPlainText(next);  // emits textChanged, which runs the box's Change
     } else if (QLineEdit* line = singleLine_[Index(box)]) {

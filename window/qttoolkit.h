@@ -7,6 +7,7 @@
 // are compared too, so an unchanged colour causes no repaint.
 #pragma once
 
+#include <QString>
 #include <array>
 #include <functional>
 
@@ -18,6 +19,9 @@ class QScrollBar;
 class QWidget;
 
 namespace window {
+
+// A text as a multi-line box holds it: each CR LF is one line break.
+QString MultiLineText(const std::string& text);
 
 class QtToolkit : public mixer::Toolkit {
 public:
