@@ -218,10 +218,17 @@ class XSession(ProcessGroup):
 
     def set_clipboard(self, text, timeout=5):
         """Makes text the clipboard's content, served by an xclip this session ends. Returns that
-        xclip's process; it ends by itself when another client takes the clipboard."""
-        proc = subprocess.Popen(["xclip", "-quiet", "-i", "-selection", "clipboard"], env=self.env,
-                                stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL, text=True)
+        xclip's process; it ends by itself when another client takes the clipboard.
+
+        The xclip is verbose: it writes a line to its log (the process's `log` attribute) each time
+        it has served the content, so paste() can tell when the program has fetched it."""
+        log = tempfile.NamedTemporaryFile(dir=self.private, prefix="clipboard-", suffix=".log",
+                                          delete=False)
+        proc = subprocess.Popen(["xclip", "-verbose", "-i", "-selection", "clipboard"],
+                                env=self.env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                stderr=log, text=True)
+        log.close()
+        proc.log = log.name
         self.procs.append(proc)
         proc.stdin.write(text)
         proc.stdin.close()
@@ -231,6 +238,30 @@ class XSession(ProcessGroup):
                 raise RuntimeError("xclip did not take the clipboard")
             time.sleep(0.01)
         return proc
+
+    @staticmethod
+    def _transfers_served(holder):
+        """How many times holder has sent its content; queries for the list of formats alone do
+        not count. xclip writes "Waiting for selection request number N" before it waits for the
+        Nth request, so the highest N less one have been served."""
+        with open(holder.log) as log:
+            numbers = [int(n) for n in re.findall(r"selection request number (\d+)", log.read())]
+        return max(numbers, default=1) - 1
+
+    def paste(self, text, action, fetched=True, timeout=5):
+        """Puts text on the clipboard and runs action (input that should paste it). When fetched,
+        waits until the program has fetched the text, so that nothing that takes the clipboard
+        next (a copy's marker, say) can be pasted instead; raises when it never does. The
+        holder's own check read the text once."""
+        holder = self.set_clipboard(text)
+        action()
+        if not fetched:
+            return
+        deadline = time.monotonic() + timeout
+        while self._transfers_served(holder) < 2:
+            if time.monotonic() > deadline:
+                raise RuntimeError("the program did not fetch the clipboard")
+            time.sleep(0.01)
 
     def copied(self, action, timeout=5):
         """Runs action (input that should copy something) and returns the clipboard's new content,

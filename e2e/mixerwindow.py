@@ -117,6 +117,12 @@ class Mixer:
     def type(self, text):
         self.x.xdotool("type", "--delay", "5", text)
 
+    def paste(self, text, *keys, fetched=True):
+        """Puts text on the clipboard and presses keys that paste it ("End", "ctrl+v") into the
+        control that has the focus; returns once the program has fetched it, unless fetched is
+        False (a locked box does not)."""
+        self.x.paste(text, lambda: self.key(*keys), fetched=fetched)
+
     # -- read-back -------------------------------------------------------------------------------
 
     def shot(self, path=None):

@@ -7,14 +7,16 @@ import unittest
 import mixerwindow as mw
 
 PASTED = "12345"
+LOCKED = {"Text1"}
 
-# Edits as a user makes them in a box that has the focus: (what, input, multi-line boxes only).
+# Edits as a user makes them in a box that has the focus: (what, input given the Mixer and whether
+# the box is locked, multi-line boxes only). A locked box does not fetch a paste.
 EDITS = [
-    ("a character typed at the end", lambda m: (m.key("End"), m.type("x")), False),
-    ("all typed over", lambda m: (m.key("ctrl+a"), m.type("7")), False),
-    ("all deleted", lambda m: m.key("ctrl+a", "BackSpace"), False),
-    ("a line break", lambda m: m.key("End", "Return"), True),
-    ("a paste", lambda m: (m.x.set_clipboard(PASTED), m.key("End", "ctrl+v")), False),
+    ("a character typed at the end", lambda m, locked: (m.key("End"), m.type("x")), False),
+    ("all typed over", lambda m, locked: (m.key("ctrl+a"), m.type("7")), False),
+    ("all deleted", lambda m, locked: m.key("ctrl+a", "BackSpace"), False),
+    ("a line break", lambda m, locked: m.key("End", "Return"), True),
+    ("a paste", lambda m, locked: m.paste(PASTED, "End", "ctrl+v", fetched=not locked), False),
 ]
 
 
@@ -44,7 +46,7 @@ class ComputedBoxes(unittest.TestCase):
         for box, what, edit, text in edit_cases(boxes):
             with self.subTest(box=box, edit=what):
                 self.m.click(box)
-                edit(self.m)
+                edit(self.m, box in LOCKED)
                 self.assertEqual(self.m.copy_focused(), text)
         self.assertEqual(self.m.sample(self.m.shot()), (255, 128, 10))
 
@@ -71,8 +73,7 @@ class SampleText(unittest.TestCase):
             m.key("ctrl+a")
             m.type("Blue sky")
             m.key("Return")
-            x.set_clipboard("and clouds")
-            m.key("ctrl+v")
+            m.paste("and clouds", "ctrl+v")
             kept = "Blue sky\nand clouds"
             self.assertEqual(m.copy_focused(), kept)
             m.click("hsbBlue", "track right")
