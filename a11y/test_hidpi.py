@@ -95,18 +95,30 @@ def picture_errors(img, ref, covered):
     return wrong
 
 
+def settled(x, wid, path=None, timeout=10):
+    """A screenshot of wid once two taken a moment apart agree: the window has handled the input
+    sent to it and painted. The last one when they never agree within timeout."""
+    last = x.screenshot(wid)
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        time.sleep(0.15)
+        img = x.screenshot(wid)
+        if img.data == last.data:
+            break
+        last = img
+    return x.screenshot(wid, path) if path else last
+
+
 def shoot(dpi, env, ratio, name):
     """Screenshots of the window after one Tab (the sample's caret then blinks no more) and after
     the repainting keys."""
     with Session(dpi=dpi, env=env, accessible=False) as s:
         app = s.start(BINARY)
         s.inner.xdotool("key", "--window", app.wid, "Tab")
-        time.sleep(0.3)
-        first = s.inner.screenshot(app.wid, name)
+        first = settled(s.inner, app.wid, name)
         for key in REPAINT_KEYS:
             s.inner.xdotool("key", "--window", app.wid, key)
-        time.sleep(0.3)
-        later = s.inner.screenshot(app.wid)
+        later = settled(s.inner, app.wid)
         return first, later
 
 
