@@ -158,7 +158,11 @@ def x_measurements(build, args):
                                      text.name], env=x.env, stdout=subprocess.DEVNULL,
                                     stderr=subprocess.DEVNULL)
             try:
-                time.sleep(0.2)
+                deadline = time.monotonic() + 10  # until xclip holds the clipboard
+                while not x.clipboard().startswith(line):
+                    if time.monotonic() > deadline:
+                        raise RuntimeError("xclip did not take the clipboard")
+                    time.sleep(0.05)
                 res["paste"] = {"mixer": [], "bare": []}
                 for _ in range(args.pastes):
                     for name, argv in random.sample([("mixer", mixer), ("bare", bare_paint)], 2):
