@@ -22,11 +22,6 @@ namespace {
 
 using mixer::Control;
 
-QColor Colour(std::int64_t value) {
-    const auto c = static_cast<mixer::ColourValue>(value);
-    return QColor(mixer::RedOf(c), mixer::GreenOf(c), mixer::BlueOf(c));
-}
-
 // No free font has the design's face "MS Sans Serif"; the first of these that the system has
 // stands in for it: they have its widths, so that every caption fits its box. The window names
 // that face itself rather than making it a substitute: a family that the font database lacks
@@ -54,6 +49,10 @@ QRect Geometry(const ControlDesign& c) {
     return QRect(Pixels(c.left), Pixels(c.top), Pixels(c.width), Pixels(c.height));
 }
 
+Qt::Alignment HorizontalAlignment(const ControlDesign& c) {
+    return c.alignment == Alignment::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
 bool TakesFocus(ControlClass cls) { return cls != ControlClass::Label; }
 
 // Qt presents a plain QWidget as a filler, even as a top-level window; a screen reader then finds
@@ -77,7 +76,7 @@ QPlainTextEdit* BuildMultiLineBox(const ControlDesign& c, QWidget* parent) {
     const bool oneLine = Pixels(c.height) < 40;
     box->document()->setDocumentMargin(oneLine ? 1 : MultiLineBox::kRingWidth);
     QTextOption option = box->document()->defaultTextOption();
-    option.setAlignment(c.alignment == Alignment::Centre ? Qt::AlignHCenter : Qt::AlignLeft);
+    option.setAlignment(HorizontalAlignment(c));
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     box->document()->setDefaultTextOption(option);
     box->setPlainText(MultiLineText(c.text));
@@ -90,7 +89,7 @@ QPlainTextEdit* BuildMultiLineBox(const ControlDesign& c, QWidget* parent) {
 
 QLineEdit* BuildSingleLineBox(const ControlDesign& c, QWidget* parent) {
     auto* box = new SingleLineBox(QString::fromStdString(c.text), parent);
-    box->setAlignment(c.alignment == Alignment::Centre ? Qt::AlignHCenter : Qt::AlignLeft);
+    box->setAlignment(HorizontalAlignment(c));
     box->setReadOnly(c.locked);
     return box;
 }
@@ -156,6 +155,11 @@ void MainWindow::build() {
         case ControlClass::CommandButton: {
             auto* button = new CommandButton(text, this);
             button->setAutoDefault(false);
+            if (c.cancel) {
+                // Esc clicks the cancel button, whichever control has the focus.
+                auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+                connect(esc, &QShortcut::activated, button, &QPushButton::click);
+            }
             w = button;
             break;
         }
@@ -177,9 +181,11 @@ void MainWindow::build() {
             QPalette p = w->palette();
             const bool box = c.cls == ControlClass::TextBox;
             if (c.backColor >= 0)
-                p.setColor(box ? QPalette::Base : QPalette::Window, Colour(c.backColor));
+                p.setColor(box ? QPalette::Base : QPalette::Window,
+                           QtColour(mixer::ColourValue(c.backColor)));
             if (c.foreColor >= 0)
-                p.setColor(box ? QPalette::Text : QPalette::WindowText, Colour(c.foreColor));
+                p.setColor(box ? QPalette::Text : QPalette::WindowText,
+                           QtColour(mixer::ColourValue(c.foreColor)));
             w->setPalette(p);
             if (!box) w->setAutoFillBackground(true);  // labels are opaque
         }
@@ -248,10 +254,6 @@ void MainWindow::bind() {
     connect(Text2_, &QPlainTextEdit::textChanged, this, [this] { form_.Text2_Change(); });
     connect(Text3_, &QPlainTextEdit::textChanged, this, [this] { form_.Text3_Change(); });
     connect(txtHex_, &QLineEdit::textChanged, this, [this] { form_.txtHex_Change(); });
-
-    // Esc clicks the text colour button, whichever control has the focus.
-    auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(cancel, &QShortcut::activated, tColor_, &QPushButton::click);
 }
 
 QImage PictureAtRatio(const QImage& stored, qreal ratio) {

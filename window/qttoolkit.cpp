@@ -56,6 +56,10 @@ QString MultiLineText(const std::string& text) {
     return QString::fromStdString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
 
+QColor QtColour(mixer::ColourValue colour) {
+    return QColor(mixer::RedOf(colour), mixer::GreenOf(colour), mixer::BlueOf(colour));
+}
+
 QtToolkit::QtToolkit(QWidget* form) : form_(form), endProgram_([] { QCoreApplication::exit(0); }) {}
 
 void QtToolkit::addSlider(mixer::Control control, QScrollBar* slider) {
@@ -100,7 +104,7 @@ QWidget* QtToolkit::box(mixer::Control control) const {
 
 void QtToolkit::setColour(mixer::Control control, int role, mixer::ColourValue colour) {
     QWidget* w = box(control);
-    const QColor c(mixer::RedOf(colour), mixer::GreenOf(colour), mixer::BlueOf(colour));
+    const QColor c = QtColour(colour);
     const auto r = static_cast<QPalette::ColorRole>(role);
     QPalette palette = w->palette();
     if (palette.color(QPalette::Active, r) == c && palette.color(QPalette::Inactive, r) == c)

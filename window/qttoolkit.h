@@ -7,6 +7,7 @@
 // are compared too, so an unchanged colour causes no repaint.
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <array>
 #include <functional>
@@ -22,6 +23,9 @@ namespace window {
 
 // A text as a multi-line box holds it: each CR LF is one line break.
 QString MultiLineText(const std::string& text);
+
+// A colour value as Qt paints it.
+QColor QtColour(mixer::ColourValue colour);
 
 class QtToolkit : public mixer::Toolkit {
 public:
