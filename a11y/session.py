@@ -21,11 +21,10 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, os.pardir, "e2e"))
-from harness import App, ProcessGroup, XSession  # noqa: E402
+from harness import App, Image, ProcessGroup, XSession, wait_for  # noqa: E402
 
 
 def children_of(pids):
@@ -51,16 +50,6 @@ def end(pids):
             os.kill(pid, signal.SIGTERM)
         except ProcessLookupError:
             pass
-
-
-def wait_for(predicate, timeout, what):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        result = predicate()
-        if result:
-            return result
-        time.sleep(0.05)
-    raise RuntimeError(f"timed out waiting for {what}")
 
 
 class WaylandSession(ProcessGroup):
@@ -139,6 +128,7 @@ class Session(ProcessGroup):
             ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately", "--a11y=1",
              "--screen-reader=1"], env=self.env, stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
+        self.procs.append(self.launcher)
 
         def address():
             probe = subprocess.run(["dbus-send", "--session", "--print-reply=literal",
@@ -154,23 +144,7 @@ class Session(ProcessGroup):
         """Starts the program; under X waits until its window is mapped."""
         if self.accessible:
             env = dict(env or {}, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        if self.platform == "wayland":
-            return self.inner.start(argv, env=env, **popen)
-        proc = subprocess.Popen(argv if isinstance(argv, list) else [argv],
-                                env=dict(self.env, **(env or {})), **popen)
-        self.inner.procs.append(proc)  # ended by pid with the session
-
-        # xdotool gives up on an X error, such as a window that is destroyed while it walks the
-        # tree (the previous program's, or one the program makes and drops as it starts): ask
-        # again until the window is there.
-        def window():
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
-                                    str(proc.pid)], env=self.env, capture_output=True, text=True)
-            return found.stdout.split()[-1:] or proc.poll() is not None
-        wid = wait_for(window, 20, f"a window of pid {proc.pid}")
-        if wid is True:
-            raise RuntimeError(f"the program ended with status {proc.returncode} before showing")
-        return App(proc, wid[0])
+        return self.inner.start(argv, env=env, **popen)
 
     def accessibility(self):
         """pyatspi, connected to this session's accessibility bus (one session per process)."""
@@ -184,22 +158,18 @@ class Session(ProcessGroup):
             self.inner.close()
         if self.launcher:
             self.started |= children_of([self.launcher.pid])
-            if self.launcher.poll() is None:
-                self.launcher.terminate()
-                try:
-                    self.launcher.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    self.launcher.kill()
-                    self.launcher.wait()
-            end(self.started)
-            self.launcher = None
+        super().close()  # the launcher
+        end(self.started)
+        self.started.clear()
+        self.launcher = None
         if getattr(self, "runtime_dir", None):
             shutil.rmtree(self.runtime_dir, ignore_errors=True)
             self.runtime_dir = None
 
 
-class Reference:
-    """The design's rectangles and the background picture at a ratio, from windowreference."""
+class Reference(Image):
+    """The design's rectangles and, as its pixels, the background picture at a ratio, from
+    windowreference."""
 
     def __init__(self, tool, ratio):
         self.ratio = ratio
@@ -214,9 +184,4 @@ class Reference:
                 self.client = tuple(map(int, rect[2:]))
             else:
                 self.controls[name] = (cls, tuple(map(int, rect)))
-        self.width, self.height = struct.unpack("<II", data[:8])
-        self.picture = data[8:]
-
-    def pixel(self, x, y):
-        i = (y * self.width + x) * 3
-        return tuple(self.picture[i:i + 3])
+        super().__init__(*struct.unpack("<II", data[:8]), data[8:])

@@ -139,9 +139,7 @@ class Mixer:
         return x - fx, y - fy, w, h
 
     def close(self):
-        if self.app.proc.poll() is None:
-            self.app.proc.terminate()
-            self.app.proc.wait(timeout=10)
+        self.app.end()
 
 
 def ring_edges(img, rect, depth):

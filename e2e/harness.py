@@ -33,13 +33,31 @@ def _start_time(pid):
         return None
 
 
+def wait_for(predicate, timeout, what, interval=0.05):
+    """predicate()'s first true result within timeout seconds; raises when there is none."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        result = predicate()
+        if result:
+            return result
+        time.sleep(interval)
+    raise RuntimeError(f"timed out waiting for {what}")
+
+
 class Image:
+    """Pixels as red, green and blue bytes, row by row."""
+
     def __init__(self, width, height, data):
         self.width, self.height, self.data = width, height, data
 
     def pixel(self, x, y):
         i = (y * self.width + x) * 3
         return tuple(self.data[i:i + 3])
+
+    def save(self, path):
+        """Writes the image to path as PNG."""
+        subprocess.run(["convert", "-size", f"{self.width}x{self.height}", "-depth", "8", "rgb:-",
+                        path], input=self.data, check=True)
 
 
 class App:
@@ -52,6 +70,12 @@ class App:
             return self.proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             return None
+
+    def end(self):
+        """Ends the program if it is still running, and waits for it."""
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            self.proc.wait(timeout=10)
 
 
 class ProcessGroup:
@@ -159,14 +183,12 @@ class XSession(ProcessGroup):
         self.procs.append(subprocess.Popen(["openbox", "--sm-disable"],
                                            env=dict(self.env, HOME=wm_home),
                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
+
+        def running():
             probe = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
                                    capture_output=True, text=True)
-            if "window id" in probe.stdout:
-                return
-            time.sleep(0.05)
-        raise RuntimeError("the window manager did not start")
+            return "window id" in probe.stdout
+        wait_for(running, 10, "the window manager")
 
     # -- the program -----------------------------------------------------------------------------
 
@@ -180,12 +202,18 @@ class XSession(ProcessGroup):
         proc = subprocess.Popen(argv if isinstance(argv, list) else [argv], env=run_env, **popen)
         self.procs.append(proc)
         by = ["--name", f"^{re.escape(window_name)}$"] if window_name else ["--pid", str(proc.pid)]
-        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", *by],
-                               env=self.env, capture_output=True, text=True, timeout=timeout)
-        wids = found.stdout.split()
-        if not wids:
-            raise RuntimeError(f"no window for pid {proc.pid}: {found.stderr}")
-        return App(proc, wids[-1])
+
+        # xdotool gives up on an X error, such as a window that is destroyed while it walks the
+        # tree (the previous program's, or one the program makes and drops as it starts): ask
+        # again until the window is there.
+        def window():
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", *by], env=self.env,
+                                   capture_output=True, text=True)
+            return found.stdout.split()[-1:] or proc.poll() is not None
+        wid = wait_for(window, timeout, f"a window of pid {proc.pid}")
+        if wid is True:
+            raise RuntimeError(f"the program ended with status {proc.returncode} before showing")
+        return App(proc, wid[0])
 
     def end_also(self, pid):
         """Ends pid with the session as well: a process that one of the session's own started and
@@ -207,10 +235,10 @@ class XSession(ProcessGroup):
         width, height = int(size["Width"]), int(size["Height"])
         raw = subprocess.run(["import", "-window", str(wid), "-depth", "8", "rgb:-"],
                              env=self.env, check=True, capture_output=True).stdout
+        img = Image(width, height, raw)
         if path:
-            subprocess.run(["convert", "-size", f"{width}x{height}", "-depth", "8", "rgb:-", path],
-                           input=raw, check=True)
-        return Image(width, height, raw)
+            img.save(path)
+        return img
 
     def clipboard(self):
         return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env,
@@ -232,11 +260,7 @@ class XSession(ProcessGroup):
         self.procs.append(proc)
         proc.stdin.write(text)
         proc.stdin.close()
-        deadline = time.monotonic() + timeout
-        while self.clipboard() != text:
-            if time.monotonic() > deadline:
-                raise RuntimeError("xclip did not take the clipboard")
-            time.sleep(0.01)
+        wait_for(lambda: self.clipboard() == text, timeout, "xclip to take the clipboard", 0.01)
         return proc
 
     @staticmethod
@@ -252,16 +276,12 @@ class XSession(ProcessGroup):
         """Puts text on the clipboard and runs action (input that should paste it). When fetched,
         waits until the program has fetched the text, so that nothing that takes the clipboard
         next (a copy's marker, say) can be pasted instead; raises when it never does. The
-        holder's own check read the text once."""
+        holder's first transfer is set_clipboard's own check, the program's is its second."""
         holder = self.set_clipboard(text)
         action()
-        if not fetched:
-            return
-        deadline = time.monotonic() + timeout
-        while self._transfers_served(holder) < 2:
-            if time.monotonic() > deadline:
-                raise RuntimeError("the program did not fetch the clipboard")
-            time.sleep(0.01)
+        if fetched:
+            wait_for(lambda: self._transfers_served(holder) >= 2, timeout,
+                     "the program to fetch the clipboard", 0.01)
 
     def copied(self, action, timeout=5):
         """Runs action (input that should copy something) and returns the clipboard's new content,

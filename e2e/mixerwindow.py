@@ -24,7 +24,7 @@ import unittest
 from collections import Counter
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import XSession  # noqa: E402
+from harness import XSession, wait_for  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PICTURE = os.path.join(HERE, "..", "assets", "cloudy-sky.bmp")
@@ -81,11 +81,8 @@ class Mixer:
         """Starts the program and waits until its window has the keyboard focus, which openbox
         gives a new window, so that the first keys reach it."""
         m = cls(x, x.start(argv or [BINARY], **start))
-        deadline = time.monotonic() + 10
-        while x.xdotool("getwindowfocus", "-f").strip() != m.app.wid:
-            if time.monotonic() > deadline:
-                raise RuntimeError("the window did not get the focus")
-            time.sleep(0.01)
+        wait_for(lambda: x.xdotool("getwindowfocus", "-f").strip() == m.app.wid, 10,
+                 "the window to get the focus", 0.01)
         return m
 
     # -- input -----------------------------------------------------------------------------------
@@ -157,9 +154,10 @@ class Mixer:
             self.key("ctrl+a", "ctrl+c")
         return self.x.copied(copy)
 
-    def copy_focused(self):
-        """What Ctrl+A, Ctrl+C copy from the control that has the focus now."""
-        return self.x.copied(lambda: self.key("ctrl+a", "ctrl+c"))
+    def copy_focused(self, timeout=5):
+        """What Ctrl+A, Ctrl+C copy from the control that has the focus now; None when nothing is
+        copied within timeout seconds."""
+        return self.x.copied(lambda: self.key("ctrl+a", "ctrl+c"), timeout)
 
 
 def main():
