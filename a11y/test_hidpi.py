@@ -88,7 +88,7 @@ def picture_errors(img, ref, covered):
                 (img.width, img.width)]:
             # Whole runs of the row at once, pixel by pixel only where they differ.
             shown = img.data[(y * img.width + x) * 3:(y * img.width + x0) * 3]
-            stored = ref.picture[(y * ref.width + x) * 3:(y * ref.width + x0) * 3]
+            stored = ref.data[(y * ref.width + x) * 3:(y * ref.width + x0) * 3]
             if shown != stored:
                 wrong += [(px, y) for px in range(x, x0) if img.pixel(px, y) != ref.pixel(px, y)]
             x = max(x, x1)
@@ -97,7 +97,8 @@ def picture_errors(img, ref, covered):
 
 def settled(x, wid, path=None, timeout=10):
     """A screenshot of wid once two taken a moment apart agree: the window has handled the input
-    sent to it and painted. The last one when they never agree within timeout."""
+    sent to it and painted. The last one when they never agree within timeout. Also written to
+    path as PNG when a path is given."""
     last = x.screenshot(wid)
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -106,10 +107,12 @@ def settled(x, wid, path=None, timeout=10):
         if img.data == last.data:
             break
         last = img
-    return x.screenshot(wid, path) if path else last
+    if path:
+        last.save(path)
+    return last
 
 
-def shoot(dpi, env, ratio, name):
+def shoot(dpi, env, name):
     """Screenshots of the window after one Tab (the sample's caret then blinks no more) and after
     the repainting keys."""
     with Session(dpi=dpi, env=env, accessible=False) as s:
@@ -128,8 +131,8 @@ class HighDpiTest(unittest.TestCase):
         cls.ref = Reference(REFERENCE, RATIO)
         env = {"QT_SCALE_FACTOR": str(FACTOR)} if FACTOR != 1.0 else {}
         suffix = f"-x{FACTOR:g}" if FACTOR != 1.0 else ""
-        cls.first, cls.later = shoot(DPI, env, RATIO, f"hidpi-{DPI}{suffix}.png")
-        cls.base, _ = shoot(96, {}, 1.0, None)
+        cls.first, cls.later = shoot(DPI, env, f"hidpi-{DPI}{suffix}.png")
+        cls.base, _ = shoot(96, {}, None)
 
     def shots(self):
         return (("at start", self.first), ("after repainting", self.later))
