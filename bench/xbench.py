@@ -24,7 +24,6 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from harness import XSession  # noqa: E402
@@ -105,8 +104,7 @@ def with_app(x, argv, measure):
     try:
         return measure(app)
     finally:
-        app.proc.terminate()
-        app.proc.wait(timeout=10)
+        app.end()
 
 
 def drag(x, xprobe, argv, steps):
@@ -150,26 +148,12 @@ def x_measurements(build, args):
             for name, argv in random.sample(dragged, len(dragged)):
                 res["drag"][name].append(drag(x, xprobe, argv, args.steps))
 
-        with tempfile.NamedTemporaryFile("w", suffix=".txt") as text:
-            line = "the quick brown fox jumps over the lazy dog, and then over the fence\n"
-            text.write(line * ((1 << 20) // len(line) + 1))
-            text.flush()
-            clip = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i",
-                                     text.name], env=x.env, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL)
-            try:
-                deadline = time.monotonic() + 10  # until xclip holds the clipboard
-                while not x.clipboard().startswith(line):
-                    if time.monotonic() > deadline:
-                        raise RuntimeError("xclip did not take the clipboard")
-                    time.sleep(0.05)
-                res["paste"] = {"mixer": [], "bare": []}
-                for _ in range(args.pastes):
-                    for name, argv in random.sample([("mixer", mixer), ("bare", bare_paint)], 2):
-                        res["paste"][name].append(paste(x, xprobe, argv))
-            finally:
-                clip.terminate()
-                clip.wait(timeout=10)
+        line = "the quick brown fox jumps over the lazy dog, and then over the fence\n"
+        x.set_clipboard(line * ((1 << 20) // len(line) + 1), timeout=10)  # ended with the session
+        res["paste"] = {"mixer": [], "bare": []}
+        for _ in range(args.pastes):
+            for name, argv in random.sample([("mixer", mixer), ("bare", bare_paint)], 2):
+                res["paste"][name].append(paste(x, xprobe, argv))
     return res
 
 
