@@ -111,6 +111,10 @@ class Mixer:
         """Keys as xdotool names them ("Tab", "alt+e", "ctrl+v"), through the X server's input."""
         self.x.xdotool("key", "--delay", "5", *keys)
 
+    def repeat(self, key, times):
+        """One key pressed times times in a row, as a held key repeats."""
+        self.x.xdotool("key", "--delay", "1", "--repeat", times, key)
+
     def type(self, text):
         self.x.xdotool("type", "--delay", "5", text)
 

@@ -17,7 +17,7 @@ def set_sliders(m, rgb):
         if i:
             m.key("Tab")
         m.key("Home")
-        m.x.xdotool("key", "--delay", "1", "--repeat", value, "Right")
+        m.repeat("Right", value)
 
 
 def main():

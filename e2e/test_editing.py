@@ -34,9 +34,9 @@ class ComputedBoxes(unittest.TestCase):
         cls.m = m = mw.Mixer.start(x)
         # Red 255, green 128, blue 10 by the keyboard: Tab from the sample reaches hsbRed.
         m.key("Tab", "End", "Tab")
-        x.xdotool("key", "--delay", "1", "--repeat", "128", "Right")
+        m.repeat("Right", 128)
         m.key("Tab")
-        x.xdotool("key", "--delay", "1", "--repeat", "10", "Right")
+        m.repeat("Right", 10)
         img, ok = m.wait(lambda img: m.sample(img) == (255, 128, 10))
         assert ok, f"the sliders did not reach 255, 128, 10: the sample shows {m.sample(img)}"
 

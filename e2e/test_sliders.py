@@ -36,7 +36,7 @@ class TrackAndArrows(SliderTest):
 
     def test_track_click_from_240_stops_at_255(self):
         self.m.key("Tab")  # the focus starts in the sample; Tab reaches hsbRed
-        self.x.xdotool("key", "--delay", "1", "--repeat", 240, "Right")
+        self.m.repeat("Right", 240)
         self.assertSample((240, 0, 0), "Right 240 times")
         self.m.click("hsbRed", "track right")
         self.assertSample((255, 0, 0), "a track click from 240")
