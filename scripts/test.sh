@@ -20,4 +20,4 @@ if ASAN_OPTIONS=detect_leaks=1 "$top/build-asan/mixer/tests/tst_colour" 2>&1 |
 fi
 ASAN_OPTIONS="detect_leaks=$leaks:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" MIXER_EVENTS="${MIXER_EVENTS_SANITIZED:-50000}" \
-    ctest --test-dir "$top/build-asan" --output-on-failure --parallel "$(nproc)" --exclude-regex '^format$'
+    ctest --test-dir "$top/build-asan" --output-on-failure --parallel "$(nproc)"
