@@ -3,8 +3,8 @@
 # built in the same run. Arguments go to bench/xbench.py (e.g. --runs 20, or --quick).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/setup.sh"
-cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The table is the output: the set-up's and the build's go to a log, shown when they fail.
+mkdir -p "$top/build"
 log="$top/build/bench-build.log"
-cmake --build "$top/build" --parallel "$(nproc)" >"$log" 2>&1 || { cat "$log"; exit 1; }
+"$top/scripts/build.sh" >"$log" 2>&1 || { cat "$log"; exit 1; }
 exec python3 "$top/bench/xbench.py" "$top/build" "$@"

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Fails when a tracked C++ file differs from what clang-format makes of it.
+# Fails when a tracked C++ file differs from what clang-format makes of it. Fails too when git
+# cannot list the files (no git, or no checkout) or lists none: no list is no check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t files < <(git ls-files '*.cpp' '*.h')
-[[ ${#files[@]} -eq 0 ]] || clang-format --dry-run --Werror "${files[@]}"
+listed=$(git ls-files -- '*.cpp' '*.h')
+[[ -n "$listed" ]] || { echo "check-format: git lists no C++ files" >&2; exit 1; }
+mapfile -t files <<<"$listed"
+clang-format --dry-run --Werror "${files[@]}"

@@ -3,9 +3,7 @@
 # look changes, and commit the picture.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/setup.sh"
-cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$top/build" --parallel "$(nproc)" --target colourmixer designtable
+"$top/scripts/build.sh" --target colourmixer designtable
 mkdir -p "$top/docs"
 python3 "$top/e2e/screenshot.py" "$top/build/window/colourmixer" "$top/build/e2e/designtable" \
     "$top/docs/screenshot.png"

@@ -2,9 +2,7 @@
 # Sets up, builds and runs the whole test suite; exits non-zero when any test fails.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/setup.sh"
-cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$top/build" --parallel "$(nproc)"
+"$top/scripts/build.sh"
 ctest --test-dir "$top/build" --output-on-failure --parallel "$(nproc)"
 
 # The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer, and run with
@@ -20,4 +18,4 @@ if ASAN_OPTIONS=detect_leaks=1 "$top/build-asan/mixer/tests/tst_colour" 2>&1 |
 fi
 ASAN_OPTIONS="detect_leaks=$leaks:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" MIXER_EVENTS="${MIXER_EVENTS_SANITIZED:-50000}" \
-    ctest --test-dir "$top/build-asan" --output-on-failure --parallel "$(nproc)" --exclude-regex '^format$'
+    ctest --test-dir "$top/build-asan" --output-on-failure --parallel "$(nproc)"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks an installed tree (a `cmake --install` prefix or an unpacked package's /usr) as the
+# Checks the tree that `cmake --install` made under a prefix (see check-install.sh) as the
 # desktop sees it: exactly the expected files; the desktop entry's program and icon are there,
 # the program executable; every fixed-size icon has the size its folder names; the copyright
 # file carries the project's licence and the picture's, and the picture's notice is beside it.

@@ -3,9 +3,9 @@
 # as a user does. Passes when the program opens a window whose class is the entry's
 # StartupWMClass (what docks and task bars match the window to its entry by), draws the window
 # with its background picture, and exits with status 0 after Alt+E.
-# Usage: run-in-xvfb.sh BINARY DESKTOP_ENTRY [SCREENSHOT.png]
+# Usage: run-in-xvfb.sh BINARY DESKTOP_ENTRY
 set -euo pipefail
-binary=$1 entry=$2 shot=${3:-}
+binary=$1 entry=$2
 
 tmp=$(mktemp -d)
 pids=()
@@ -27,8 +27,11 @@ done
 [[ -s "$tmp/display" ]] || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 export DISPLAY=":$(head -n1 "$tmp/display")"
 
-# A session bus that leads nowhere, so that nothing starts a bus daemon that outlives the program.
-DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb "$binary" >"$tmp/program.log" 2>&1 &
+# A session bus that leads nowhere, so that nothing starts a bus daemon that outlives the program;
+# a runtime directory of its own, as a login session has one, so that Qt makes no /tmp/runtime-$USER.
+mkdir -m 700 "$tmp/runtime"
+DBUS_SESSION_BUS_ADDRESS=disabled: XDG_RUNTIME_DIR=$tmp/runtime QT_QPA_PLATFORM=xcb "$binary" \
+    >"$tmp/program.log" 2>&1 &
 program=$!
 pids+=("$program")
 
@@ -41,12 +44,19 @@ expected=$(sed -n 's/^StartupWMClass=//p' "$entry")
 [[ "$wm_class" == *", \"$expected\"" ]] || fail "window class is $wm_class, the entry expects $expected"
 
 # The picture is built into the binary. The strip above the sliders shows only the picture: sky
-# and clouds in many colours, where a window without its picture is one flat colour.
-sleep 0.5
-import -window "$window" "$tmp/window.png"
-[[ -z "$shot" ]] || cp "$tmp/window.png" "$shot"
-colours=$(identify -format '%k' "$tmp/window.png[380x40+100+5]")
-((colours > 20)) || fail "the window's top strip has $colours colours: its background picture is missing"
+# and clouds in many colours, where a window without its picture is one flat colour. A window just
+# mapped may not be painted yet: the strip is looked at until it shows the picture, for 10 s at most.
+colours=0
+deadline=$((SECONDS + 10))
+while :; do
+    if import -window "$window" "$tmp/window.png" 2>"$tmp/import.log"; then
+        colours=$(identify -format '%k' "$tmp/window.png[380x40+100+5]")
+        ((colours <= 20)) || break
+    fi
+    ((SECONDS < deadline)) || fail "the window's top strip has $colours colours after 10 s:" \
+        "its background picture is missing $(cat "$tmp/import.log")"
+    sleep 0.1
+done
 
 xdotool windowfocus --sync "$window"
 xdotool key alt+e

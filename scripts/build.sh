@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up and builds in build/ (RelWithDebInfo), as run.sh, test.sh, bench.sh, screenshot.sh and
+# soak.sh do first. Arguments go to `cmake --build`, e.g. --target colourmixer; none builds all.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/setup.sh"
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$top/build" --parallel "$(nproc)" "$@"
