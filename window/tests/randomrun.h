@@ -315,17 +315,9 @@ public:
     QString check() {
         const Window& w = *w_;
         auto* sample = w.find<QPlainTextEdit>("txtColor");
-        int v[3];
-        for (std::size_t i = 0; i < 3; ++i) {
-            v[i] = w.bar(kSliders[i])->value();
-            if (v[i] != last_[i]) refreshed_ = true;
-            last_[i] = v[i];
-        }
-        const QString computed[] = {
-            QString::fromStdString(mixer::HexText(v[0])),
-            QString::fromStdString(mixer::HexText(v[1])),
-            QString::fromStdString(mixer::HexText(v[2])),
-            QString::fromStdString(mixer::CombinedHexText(v[0], v[1], v[2]))};
+        const std::array<int, 3> v = w.channels();
+        if (v != last_) refreshed_ = true;
+        last_ = v;
         const QColor colour = AsQColor(mixer::RgbColor(v[0], v[1], v[2]));
         const QColor back = w.sampleBack();
         digest(QStringLiteral("%1 %2 %3 %4 %5")
@@ -342,11 +334,12 @@ public:
             return QStringLiteral("the sample's background is %1 before any slider event")
                 .arg(back.name());
         for (int i = 0; i < 4; ++i) {
-            const QString shown = w.text(kComputedBoxes[i]);
+            const char* box = Window::kComputedBoxes[i];
+            const QString shown = w.text(box), computed = w.computedText(box);
             const bool stored = shown == (i < 3 ? QStringLiteral("0\n") : QStringLiteral("000000"));
-            if (shown != computed[i] && (refreshed_ || !stored))
+            if (shown != computed && (refreshed_ || !stored))
                 return QStringLiteral("%1 shows \"%2\", the sliders make \"%3\"")
-                    .arg(QLatin1String(kComputedBoxes[i]), shown, computed[i]);
+                    .arg(QLatin1String(box), shown, computed);
         }
         if (w.sampleFore() != fore_)
             return QStringLiteral("the sample's text colour is %1, the text colour button made %2")
@@ -364,9 +357,6 @@ public:
             return QStringLiteral("the window closed without Exit or the close box");
         return {};
     }
-
-    static constexpr const char* kSliders[] = {"hsbRed", "hsbGreen", "hsbBlue"};
-    static constexpr const char* kComputedBoxes[] = {"Text1", "Text2", "Text3", "txtHex"};
 
     // Long or unprintable texts, shortened and escaped for a report.
     static QString Shown(const QString& s) {
@@ -404,7 +394,7 @@ private:
         last_ = {0, 0, 0};
         fore_ = QColor(255, 255, 255);
         sample_ = Stored(w_->find<QPlainTextEdit>("txtColor"));
-        for (const char* name : kSliders) {
+        for (const char* name : Window::kSliders) {
             auto* bar = qobject_cast<window::HScrollBar*>(w_->bar(name));
             QObject::connect(bar, &window::HScrollBar::Scroll, [this] { sliderEvent(); });
             QObject::connect(bar, &window::HScrollBar::Change, [this] { sliderEvent(); });
@@ -416,8 +406,7 @@ private:
     }
 
     void colourClicked() {
-        const int r = w_->bar("hsbRed")->value(), g = w_->bar("hsbGreen")->value(),
-                  b = w_->bar("hsbBlue")->value();
+        const auto [r, g, b] = w_->channels();
         fore_ = AsQColor(mixer::RgbColor(r, g, b));
         ++stats_.colourClicks;
     }
@@ -495,7 +484,7 @@ private:
         std::discrete_distribution<std::size_t> pick(keyWeights_.begin(), keyWeights_.end());
         return Keys()[pick(rng_)];
     }
-    QScrollBar* anyBar() { return w_->bar(kSliders[below(3)]); }
+    QScrollBar* anyBar() { return w_->bar(Window::kSliders[below(3)]); }
 
     QString type() {
         QWidget* target = QApplication::focusWidget();

@@ -48,16 +48,6 @@ QString BigText(const QString& kind, int bytes) {
     return text;
 }
 
-bool Refreshed(const Window& w) {
-    const int r = w.bar("hsbRed")->value(), g = w.bar("hsbGreen")->value(),
-              b = w.bar("hsbBlue")->value();
-    return w.sampleBack() == randomrun::AsQColor(mixer::RgbColor(r, g, b)) &&
-           w.text("Text1").toStdString() == mixer::HexText(r) &&
-           w.text("Text2").toStdString() == mixer::HexText(g) &&
-           w.text("Text3").toStdString() == mixer::HexText(b) &&
-           w.text("txtHex").toStdString() == mixer::CombinedHexText(r, g, b);
-}
-
 // A string literal's bytes, NULs inside it included.
 template <std::size_t N>
 QByteArray Bytes(const char (&literal)[N]) {
@@ -126,7 +116,7 @@ void tst_HostileInput::bigPastesIntoTheSample() {
     QVERIFY(Stored(sample) == kept);
 
     const double slider = TimeSliderEvent(w, "hsbRed");
-    QVERIFY(Refreshed(w));
+    QVERIFY(w.refreshed());
     t.restart();
     QTest::keyClick(sample, Qt::Key_Backspace);
     QCoreApplication::processEvents();
@@ -185,7 +175,7 @@ void tst_HostileInput::oddTextThroughTheClipboard() {
     QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
     QCoreApplication::processEvents();
     QVERIFY(!w.w->grab().isNull());  // painting each character neither crashes nor hangs
-    QVERIFY(Refreshed(w));
+    QVERIFY(w.refreshed());
 
     const int limit = SampleLimit();
     const int room = limit > 0 ? limit - int(before.size()) : int(given.size());
@@ -193,7 +183,7 @@ void tst_HostileInput::oddTextThroughTheClipboard() {
     QCOMPARE(Stored(sample).size(), expected.size());
     QVERIFY(Stored(sample) == expected);
     Window::clickPart(w.bar("hsbGreen"), QStyle::SC_ScrollBarAddPage);
-    QVERIFY(Refreshed(w));
+    QVERIFY(w.refreshed());
     QVERIFY(Stored(sample) == expected);
     QCOMPARE(w.exits, 0);
 }

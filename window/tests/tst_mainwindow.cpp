@@ -11,30 +11,16 @@ using window::HScrollBar;
 
 namespace {
 
-const char* const kSliders[] = {"hsbRed", "hsbGreen", "hsbBlue"};
-const char* const kComputedBoxes[] = {"Text1", "Text2", "Text3", "txtHex"};
 const char* const kFocusOrder[] = {"txtColor", "hsbRed", "hsbGreen", "hsbBlue", "cmdClose",
                                    "txtHex",   "Text1",  "Text2",    "Text3",   "tColor"};
 const QString kStoredSample = QString(80, u' ') + "\nEnter Text Here\n";
-
-// The sample and the four boxes show what follows from the sliders.
-bool Refreshed(const Window& w) {
-    const int r = w.bar("hsbRed")->value(), g = w.bar("hsbGreen")->value(),
-              b = w.bar("hsbBlue")->value();
-    const mixer::ColourValue c = mixer::RgbColor(r, g, b);
-    return w.sampleBack() == QColor(mixer::RedOf(c), mixer::GreenOf(c), mixer::BlueOf(c)) &&
-           w.text("Text1").toStdString() == mixer::HexText(r) &&
-           w.text("Text2").toStdString() == mixer::HexText(g) &&
-           w.text("Text3").toStdString() == mixer::HexText(b) &&
-           w.text("txtHex").toStdString() == mixer::CombinedHexText(r, g, b);
-}
 
 // Sets the sliders without raising any event, so that a refresh, if one runs, shows.
 void SetSilently(Window& w, int r, int g, int b) {
     const int values[] = {r, g, b};
     for (int i = 0; i < 3; ++i) {
-        QSignalBlocker block(w.bar(kSliders[i]));
-        w.bar(kSliders[i])->setValue(values[i]);
+        QSignalBlocker block(w.bar(Window::kSliders[i]));
+        w.bar(Window::kSliders[i])->setValue(values[i]);
     }
 }
 
@@ -76,7 +62,7 @@ void tst_MainWindow::startsWithTheStoredValues() {
     for (const char* box : {"Text1", "Text2", "Text3"})
         QCOMPARE(w.text(box), QStringLiteral("0\n"));
     QCOMPARE(w.text("txtHex"), QStringLiteral("000000"));
-    for (const char* s : kSliders) {
+    for (const char* s : Window::kSliders) {
         QCOMPARE(w.bar(s)->value(), 0);
         QCOMPARE(w.bar(s)->minimum(), 0);
         QCOMPARE(w.bar(s)->maximum(), 255);
@@ -196,7 +182,7 @@ void tst_MainWindow::sliderPaths() {
     QFETCH(int, changes);
     QFETCH(int, scrolls);
 
-    for (const char* name : kSliders) {
+    for (const char* name : Window::kSliders) {
         Window w;
         auto* bar = qobject_cast<HScrollBar*>(w.bar(name));
         bar->setValue(from);
@@ -246,7 +232,7 @@ void tst_MainWindow::sliderPaths() {
         for (std::size_t i = 1; i < seen.size() && how == "dragRight"; ++i)
             QVERIFY(seen[i] > seen[i - 1]);
         if (changes + scrolls > 0)
-            QVERIFY(Refreshed(w));
+            QVERIFY(w.refreshed());
         else
             QCOMPARE(hexChanged.count(), 0);
     }
@@ -264,10 +250,10 @@ void tst_MainWindow::dragRefreshesAtEveryStep() {
         QVERIFY(bar->isSliderDown());
         QVERIFY(bar->value() > last);
         last = bar->value();
-        QVERIFY2(Refreshed(w), qPrintable(QStringLiteral("step %1").arg(step)));
+        QVERIFY2(w.refreshed(), qPrintable(QStringLiteral("step %1").arg(step)));
     }
     QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, start + QPoint(40 * 9, 0));
-    QVERIFY(Refreshed(w));
+    QVERIFY(w.refreshed());
 }
 
 void tst_MainWindow::trackClicksStepBy35AndStopAt255() {
@@ -300,7 +286,7 @@ void tst_MainWindow::unchangedAssignmentRaisesNoChange() {
     QCOMPARE(hex.count(), 1);
     QCOMPARE(text2.count(), 0);
     QCOMPARE(text3.count(), 0);
-    QVERIFY(Refreshed(w));
+    QVERIFY(w.refreshed());
 }
 
 void tst_MainWindow::editsOfComputedBoxesArePutBack_data() {
@@ -349,12 +335,7 @@ void tst_MainWindow::editsOfComputedBoxesArePutBack() {
         QTest::keyClick(widget, Qt::Key_X, Qt::ControlModifier);
     }
     // After an edit the box holds the text computed from the sliders, whatever it held before.
-    const int r = w.bar("hsbRed")->value(), g = w.bar("hsbGreen")->value(),
-              b = w.bar("hsbBlue")->value();
-    const QString computed = box == "Text2" ? QString::fromStdString(mixer::HexText(g))
-                             : box == "Text3"
-                                 ? QString::fromStdString(mixer::HexText(b))
-                                 : QString::fromStdString(mixer::CombinedHexText(r, g, b));
+    const QString computed = w.computedText(qPrintable(box));
     QCOMPARE(w.text(qPrintable(box)), computed);
     if (!refreshedFirst && box == "txtHex") QCOMPARE(computed, QStringLiteral("000000"));
     Q_UNUSED(before);
@@ -399,7 +380,7 @@ void tst_MainWindow::sampleTextIsTheUsers() {
     w.paste(w.control("Text2"), QStringLiteral("junk"));
     QTest::mouseClick(w.control("tColor"), Qt::LeftButton);
     QCOMPARE(w.text("txtColor"), QStringLiteral("My words\non two lines"));
-    QVERIFY(Refreshed(w));
+    QVERIFY(w.refreshed());
 }
 
 void tst_MainWindow::escapePaintsTheTextFromEveryControl() {
@@ -429,7 +410,7 @@ void tst_MainWindow::textColourButtonByMouseAndSpace() {
     QTest::keyClick(w.control("tColor"), Qt::Key_Space);
     QCOMPARE(w.sampleFore(), QColor(255, 0, 255));
     // At black the text takes the background's colour and can no longer be seen: as asked.
-    for (const char* s : kSliders) w.bar(s)->setValue(0);
+    for (const char* s : Window::kSliders) w.bar(s)->setValue(0);
     QTest::keyClick(w.control("tColor"), Qt::Key_Space);
     QCOMPARE(w.sampleFore(), w.sampleBack());
 }
