@@ -117,10 +117,6 @@ inline QString AsStored(const QString& text) {
 
 inline QString Stored(const QPlainTextEdit* box) { return box->document()->toRawText(); }
 
-inline QColor AsQColor(mixer::ColourValue c) {
-    return QColor(mixer::RedOf(c), mixer::GreenOf(c), mixer::BlueOf(c));
-}
-
 // What a key does to the text of the box that has the focus, when that box takes edits.
 enum class Edit { None, Insert, Backspace, Delete, Cut, Paste };
 

@@ -99,9 +99,8 @@ void tst_MainWindow::designSettings() {
         if (auto* label = qobject_cast<QLabel*>(widget)) {
             QCOMPARE(label->text(), QString::fromStdString(c.text));
             QVERIFY(label->autoFillBackground());
-            const auto colour = static_cast<mixer::ColourValue>(c.backColor);
             QCOMPARE(label->palette().color(QPalette::Window),
-                     QColor(mixer::RedOf(colour), mixer::GreenOf(colour), mixer::BlueOf(colour)));
+                     AsQColor(static_cast<mixer::ColourValue>(c.backColor)));
         }
         if (auto* button = qobject_cast<QPushButton*>(widget))
             QCOMPARE(button->text(), QString::fromStdString(c.text));

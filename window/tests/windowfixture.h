@@ -27,6 +27,13 @@
 #include "colour.h"
 #include "mainwindow.h"
 
+// A colour value, 0x00BBGGRR, as the colour a test expects to see painted. The tests keep this
+// reading of their own rather than call window::QtColour, the conversion the window paints with:
+// a fault there would then be in the expectation as well and go unseen.
+inline QColor AsQColor(mixer::ColourValue c) {
+    return QColor(mixer::RedOf(c), mixer::GreenOf(c), mixer::BlueOf(c));
+}
+
 struct Window {
     static constexpr const char* kSliders[] = {"hsbRed", "hsbGreen", "hsbBlue"};
     static constexpr const char* kComputedBoxes[] = {"Text1", "Text2", "Text3", "txtHex"};
@@ -75,9 +82,7 @@ struct Window {
     // The sample and the four computed boxes show what follows from the sliders.
     bool refreshed() const {
         const auto [r, g, b] = channels();
-        const mixer::ColourValue c = mixer::RgbColor(r, g, b);
-        if (sampleBack() != QColor(mixer::RedOf(c), mixer::GreenOf(c), mixer::BlueOf(c)))
-            return false;
+        if (sampleBack() != AsQColor(mixer::RgbColor(r, g, b))) return false;
         for (const char* box : kComputedBoxes)
             if (text(box) != computedText(box)) return false;
         return true;
