@@ -306,15 +306,11 @@ void tst_MainWindow::editsOfComputedBoxesArePutBack() {
     QFETCH(QString, edit);
     QFETCH(bool, refreshedFirst);
     Window w;
-    w.bar("hsbRed")->setValue(255);
-    w.bar("hsbGreen")->setValue(128);
-    if (!refreshedFirst) {  // the sliders stand at 0 again, silently: no refresh has run
-        Window fresh;
-        std::swap(w.w, fresh.w);
-        w.w->setEndProgram([] {});
+    if (refreshedFirst) {  // else the sliders stand at 0 and no refresh has run
+        w.bar("hsbRed")->setValue(255);
+        w.bar("hsbGreen")->setValue(128);
     }
     QWidget* widget = w.control(qPrintable(box));
-    const QString before = w.text(qPrintable(box));
     const QString sampleBefore = w.text("txtColor");
     widget->setFocus();
     QTest::keyClick(widget, Qt::Key_End, Qt::ControlModifier);
@@ -337,8 +333,8 @@ void tst_MainWindow::editsOfComputedBoxesArePutBack() {
     const QString computed = w.computedText(qPrintable(box));
     QCOMPARE(w.text(qPrintable(box)), computed);
     if (!refreshedFirst && box == "txtHex") QCOMPARE(computed, QStringLiteral("000000"));
-    Q_UNUSED(before);
     QCOMPARE(w.text("txtColor"), sampleBefore);
+    QCOMPARE(w.exits, 0);  // Return in a box clicks no button
 }
 
 void tst_MainWindow::lockedBoxIsSelectableNotEditable() {
