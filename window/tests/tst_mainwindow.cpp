@@ -94,7 +94,8 @@ void tst_MainWindow::designSettings() {
     for (const auto& c : design.controls) {
         QWidget* widget = w.control(c.name);
         QVERIFY2(widget, c.name);
-        QCOMPARE(widget->geometry(), QRect(c.left / 15, c.top / 15, c.width / 15, c.height / 15));
+        QCOMPARE(widget->geometry(), QRect(window::Pixels(c.left), window::Pixels(c.top),
+                                           window::Pixels(c.width), window::Pixels(c.height)));
         QCOMPARE(widget->toolTip(), QString::fromLatin1(c.toolTip));
         if (auto* label = qobject_cast<QLabel*>(widget)) {
             QCOMPARE(label->text(), QString::fromStdString(c.text));

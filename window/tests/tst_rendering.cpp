@@ -27,7 +27,8 @@ private:
 namespace {
 
 QRect DeviceRect(const window::ControlDesign& c, qreal ratio) {
-    const QRectF logical(c.left / 15, c.top / 15, c.width / 15, c.height / 15);
+    const QRectF logical(window::Pixels(c.left), window::Pixels(c.top), window::Pixels(c.width),
+                         window::Pixels(c.height));
     return QRectF(logical.topLeft() * ratio, logical.size() * ratio).toRect();
 }
 
