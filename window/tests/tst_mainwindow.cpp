@@ -13,7 +13,6 @@ namespace {
 
 const char* const kFocusOrder[] = {"txtColor", "hsbRed", "hsbGreen", "hsbBlue", "cmdClose",
                                    "txtHex",   "Text1",  "Text2",    "Text3",   "tColor"};
-const QString kStoredSample = QString(80, u' ') + "\nEnter Text Here\n";
 
 // Sets the sliders without raising any event, so that a refresh, if one runs, shows.
 void SetSilently(Window& w, int r, int g, int b) {
@@ -58,7 +57,7 @@ void tst_MainWindow::startsWithTheStoredValues() {
     QCOMPARE(w.sampleBack(), QColor(64, 0, 64));
     QCOMPARE(w.sampleFore(), QColor(255, 255, 255));
     QVERIFY(w.control("txtColor")->font().bold());
-    QCOMPARE(w.text("txtColor"), kStoredSample);
+    QCOMPARE(w.text("txtColor"), Window::kStoredSample);
     for (const char* box : {"Text1", "Text2", "Text3"})
         QCOMPARE(w.text(box), QStringLiteral("0\n"));
     QCOMPARE(w.text("txtHex"), QStringLiteral("000000"));

@@ -85,18 +85,16 @@ void tst_Rendering::coloursOfLabelsAndSample() {
                                                     {"Blue", qRgb(0, 0, 255)},
                                                     {"Label1", qRgb(192, 192, 192)},
                                                     {"txtColor", qRgb(64, 0, 64)}};
-    for (const auto& c : window::Form1Design().controls) {
-        for (const auto& [name, rgb] : colours) {
-            if (QLatin1String(name) != QLatin1String(c.name)) continue;
-            // Away from frames and text the control shows its own colour: a label's bottom row
-            // below its caption, the sample's corners inside its frame.
-            const bool label = c.cls == window::ControlClass::Label;
-            const int in = int((label ? 1 : 4) * ratio);
-            const QRect r = DeviceRect(c, ratio).adjusted(in, in, -in, -in);
-            std::vector<QPoint> points = {r.bottomLeft(), r.bottomRight()};
-            if (!label) points.insert(points.end(), {r.topLeft(), r.topRight()});
-            for (const QPoint& p : points) QVERIFY2(QColor(shown.pixel(p)) == QColor(rgb), c.name);
-        }
+    for (const auto& [name, rgb] : colours) {
+        const window::ControlDesign& c = Designed(name);
+        // Away from frames and text the control shows its own colour: a label's bottom row
+        // below its caption, the sample's corners inside its frame.
+        const bool label = c.cls == window::ControlClass::Label;
+        const int in = int((label ? 1 : 4) * ratio);
+        const QRect r = DeviceRect(c, ratio).adjusted(in, in, -in, -in);
+        std::vector<QPoint> points = {r.bottomLeft(), r.bottomRight()};
+        if (!label) points.insert(points.end(), {r.topLeft(), r.topRight()});
+        for (const QPoint& p : points) QVERIFY2(QColor(shown.pixel(p)) == QColor(rgb), c.name);
     }
 }
 

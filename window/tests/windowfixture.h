@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "colour.h"
+#include "design.h"
 #include "mainwindow.h"
 
 // A colour value, 0x00BBGGRR, as the colour a test expects to see painted. The tests keep this
@@ -34,9 +35,18 @@ inline QColor AsQColor(mixer::ColourValue c) {
     return QColor(mixer::RedOf(c), mixer::GreenOf(c), mixer::BlueOf(c));
 }
 
+// The design of the control of that name; a name the design lacks ends the test run.
+inline const window::ControlDesign& Designed(const char* name) {
+    for (const auto& c : window::Form1Design().controls)
+        if (QLatin1String(c.name) == QLatin1String(name)) return c;
+    qFatal("the design has no control named %s", name);
+}
+
 struct Window {
     static constexpr const char* kSliders[] = {"hsbRed", "hsbGreen", "hsbBlue"};
     static constexpr const char* kComputedBoxes[] = {"Text1", "Text2", "Text3", "txtHex"};
+    // The sample's text as the window opens, as text() reads it.
+    static inline const QString kStoredSample = QString(80, u' ') + "\nEnter Text Here\n";
 
     std::unique_ptr<window::MainWindow> w;
     int exits = 0;
