@@ -22,6 +22,12 @@ private:
     static QImage Grab(QWidget* w) {
         return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
+    // The window with every control hidden: its background picture alone.
+    static QImage GrabPictureAlone(QWidget* w) {
+        for (QWidget* child : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            child->hide();
+        return Grab(w);
+    }
 };
 
 namespace {
@@ -56,9 +62,7 @@ void tst_Rendering::controlsStandWhereDesigned() {
     Window w;
     const QImage shown = Grab(w.w.get());
     const qreal ratio = shown.devicePixelRatio();
-    for (QWidget* child : w.w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        child->hide();
-    const QImage picture = Grab(w.w.get());
+    const QImage picture = GrabPictureAlone(w.w.get());
     QCOMPARE(shown.size(), (QSizeF(611, 334) * ratio).toSize());
 
     for (const auto& c : window::Form1Design().controls) {
@@ -100,9 +104,7 @@ void tst_Rendering::coloursOfLabelsAndSample() {
 
 void tst_Rendering::pictureDrawnUnscaledAtTopLeft() {
     Window w;
-    for (QWidget* child : w.w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        child->hide();
-    const QImage shown = Grab(w.w.get());
+    const QImage shown = GrabPictureAlone(w.w.get());
     QImage stored(QStringLiteral(":/cloudy-sky.bmp"));
     QCOMPARE(stored.size(), QSize(640, 356));
     stored = stored.convertToFormat(QImage::Format_RGB32);
