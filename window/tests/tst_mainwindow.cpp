@@ -180,6 +180,15 @@ void tst_MainWindow::sliderPaths() {
     QFETCH(int, to);
     QFETCH(int, changes);
     QFETCH(int, scrolls);
+    static const QMap<QString, Qt::Key> keys = {{"Right", Qt::Key_Right},
+                                                {"Left", Qt::Key_Left},
+                                                {"Up", Qt::Key_Up},
+                                                {"Down", Qt::Key_Down},
+                                                {"PageDown", Qt::Key_PageDown},
+                                                {"PageUp", Qt::Key_PageUp},
+                                                {"Home", Qt::Key_Home},
+                                                {"End", Qt::Key_End}};
+    const bool dragRight = how == "dragRight";
 
     for (const char* name : Window::kSliders) {
         Window w;
@@ -188,14 +197,6 @@ void tst_MainWindow::sliderPaths() {
         QSignalSpy changed(bar, &HScrollBar::Change), scrolled(bar, &HScrollBar::Scroll);
         QSignalSpy hexChanged(w.find<QLineEdit>("txtHex"), &QLineEdit::textChanged);
         bar->setFocus();
-        const QMap<QString, Qt::Key> keys = {{"Right", Qt::Key_Right},
-                                             {"Left", Qt::Key_Left},
-                                             {"Up", Qt::Key_Up},
-                                             {"Down", Qt::Key_Down},
-                                             {"PageDown", Qt::Key_PageDown},
-                                             {"PageUp", Qt::Key_PageUp},
-                                             {"Home", Qt::Key_Home},
-                                             {"End", Qt::Key_End}};
         std::vector<int> seen;  // the value at each event
         connect(bar, &HScrollBar::Scroll, [&] { seen.push_back(bar->value()); });
         if (how == "addLine")
@@ -207,14 +208,14 @@ void tst_MainWindow::sliderPaths() {
         else if (how == "subPage")
             Window::clickPart(bar, QStyle::SC_ScrollBarSubPage);
         else if (keys.contains(how))
-            QTest::keyClick(bar, keys[how]);
+            QTest::keyClick(bar, keys.value(how));
         else if (how.startsWith("wheel")) {
             const int delta = how == "wheelDown" ? -120 : 120;
             const QPoint at = bar->rect().center();
             QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
                               Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(bar, &wheel);
-        } else if (how == "dragRight")
+        } else if (dragRight)
             Window::drag(bar, {10, 10, 10, 10});
         else if (how == "dragBack")
             Window::drag(bar, {20, -20});
@@ -228,8 +229,8 @@ void tst_MainWindow::sliderPaths() {
         QCOMPARE(changed.count(), changes);
         QCOMPARE(scrolled.count(), scrolls);
         // Every Scroll already saw the thumb's value; every step moved it on.
-        for (std::size_t i = 1; i < seen.size() && how == "dragRight"; ++i)
-            QVERIFY(seen[i] > seen[i - 1]);
+        if (dragRight)
+            for (std::size_t i = 1; i < seen.size(); ++i) QVERIFY(seen[i] > seen[i - 1]);
         if (changes + scrolls > 0)
             QVERIFY(w.refreshed());
         else
