@@ -145,9 +145,7 @@ void Adapter_SameText(benchmark::State& state) {
 // `all` the unchanged ones too.
 void BareEvent(bare::BareWindow& b, int v, bool all) {
     b.green->setSliderPosition(v);
-    QPalette p = b.sample->palette();
-    p.setColor(QPalette::Base, QColor(0, v, 0));
-    b.sample->setPalette(p);
+    b.setSampleColour(QColor(0, v, 0));
     b.hex->setText(QString::fromStdString(mixer::CombinedHexText(0, v, 0)));
     b.channel[1]->setPlainText(QString::fromStdString(mixer::HexText(v)));
     if (all) {

@@ -16,7 +16,8 @@
 //   xprobe paste PID WID CX CY AX AY SX SY SW SH R G B
 //       clicks at CX,CY (into the sample box), gives WID the input focus, presses Ctrl+V and at
 //       once clicks AX,AY (a slider's arrow), then waits until the sample rectangle shows the
-//       colour R,G,B: the time until the window answered the slider again.
+//       colour R,G,B: the time until the window answered the slider again. PID is taken, as drag
+//       takes it, but not used: the paste measures no CPU time.
 //
 // All positions are in the window's own pixels. Damage is asked for as raw rectangles, so every
 // drawing request that changes the window is seen, and seen once.
@@ -274,7 +275,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: xprobe startup SETTLE_MS -- PROGRAM [ARGS...]\n"
                  "       xprobe drag PID WID X Y STEPS DX PACE_MS SX SY SW SH\n"
-                 "       xprobe paste PID WID CX CY AX AY SX SY SW SH R G B\n");
+                 "       xprobe paste PID WID CX CY AX AY SX SY SW SH R G B  (PID unused)\n");
     return 2;
 }
 

@@ -122,12 +122,15 @@ BareWindow::BareWindow()
 
 void BareWindow::paintSampleOnSlide() {
     for (QScrollBar* bar : {red, green, blue}) {
-        connect(bar, &QScrollBar::valueChanged, this, [this] {
-            QPalette p = sample->palette();
-            p.setColor(QPalette::Base, QColor(red->value(), green->value(), blue->value()));
-            sample->setPalette(p);
-        });
+        connect(bar, &QScrollBar::valueChanged, this,
+                [this] { setSampleColour(QColor(red->value(), green->value(), blue->value())); });
     }
+}
+
+void BareWindow::setSampleColour(const QColor& colour) {
+    QPalette p = sample->palette();
+    p.setColor(QPalette::Base, colour);
+    sample->setPalette(p);
 }
 
 void BareWindow::showTextsOnSlide() {

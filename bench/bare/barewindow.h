@@ -8,6 +8,7 @@
 // mixer's window also does on a move: the moved channel's box and the hex box show the new value.
 #pragma once
 
+#include <QColor>
 #include <QPixmap>
 #include <QWidget>
 
@@ -23,6 +24,8 @@ public:
 
     void paintSampleOnSlide();
     void showTextsOnSlide();
+    // Paints the sample's background, through its palette as the mixer's window does.
+    void setSampleColour(const QColor& colour);
 
     QPlainTextEdit* sample = nullptr;
     QScrollBar* red = nullptr;

@@ -57,9 +57,7 @@ struct FakeToolkit : Toolkit {
 
     void setText(Control box, const std::string& text) override {
         log.push_back(std::string("setText ") + ControlName(box) + " " + text);
-        if (texts[box] == text) return;  // same text: no Change
-        texts[box] = text;
-        raiseChange(box);
+        store(box, text);
     }
 
     void setBackColor(Control box, ColourValue colour) override {
@@ -76,11 +74,7 @@ struct FakeToolkit : Toolkit {
     void endProgram() override { log.push_back("endProgram"); }
 
     // What the box does when the user edits it: the content changes, then Change is raised.
-    void userEdits(Control box, const std::string& text) {
-        if (texts[box] == text) return;
-        texts[box] = text;
-        raiseChange(box);
-    }
+    void userEdits(Control box, const std::string& text) { store(box, text); }
 
     // Runs the procedure bound to the box's Change, as the window's binding table does.
     void raiseChange(Control box) {
@@ -106,6 +100,15 @@ struct FakeToolkit : Toolkit {
         for (const auto& line : log)
             if (line.compare(0, prefix.size(), prefix) == 0) ++n;
         return n;
+    }
+
+private:
+    // The box takes the text and raises its Change, when the text differs: the same text raises
+    // no Change.
+    void store(Control box, const std::string& text) {
+        if (texts[box] == text) return;
+        texts[box] = text;
+        raiseChange(box);
     }
 };
 

@@ -114,6 +114,11 @@ TEST(Form1, EditsOfComputedBoxesArePutBack) {
         {"a paste of a NUL", Control::txtHex, std::string("\0", 1)},
         {"the locked box, if its toolkit let an edit through", Control::Text1, "Q"},
     };
+    // What the boxes show for the sliders at 255, 128, 0.
+    const std::map<Control, std::string> computed = {{Control::Text1, "FF"},
+                                                     {Control::Text2, "80"},
+                                                     {Control::Text3, "0"},
+                                                     {Control::txtHex, "FF8000"}};
     for (bool refreshedFirst : {false, true}) {
         for (const auto& e : edits) {
             SCOPED_TRACE(std::string(ControlName(e.box)) + ": " + e.why +
@@ -124,10 +129,6 @@ TEST(Form1, EditsOfComputedBoxesArePutBack) {
             const std::string sampleBefore = w.tk.texts.at(Control::txtColor);
             w.tk.log.clear();
             w.tk.userEdits(e.box, e.typed);
-            const std::map<Control, std::string> computed = {{Control::Text1, "FF"},
-                                                             {Control::Text2, "80"},
-                                                             {Control::Text3, "0"},
-                                                             {Control::txtHex, "FF8000"}};
             EXPECT_EQ(w.tk.texts.at(e.box), computed.at(e.box));
             EXPECT_EQ(w.tk.count("setText"), 2);  // the put-back, and its nested run
             EXPECT_EQ(w.tk.count("setBackColor"), 0);

@@ -117,10 +117,6 @@ inline QString AsStored(const QString& text) {
 
 inline QString Stored(const QPlainTextEdit* box) { return box->document()->toRawText(); }
 
-inline QColor AsQColor(mixer::ColourValue c) {
-    return QColor(mixer::RedOf(c), mixer::GreenOf(c), mixer::BlueOf(c));
-}
-
 // What a key does to the text of the box that has the focus, when that box takes edits.
 enum class Edit { None, Insert, Backspace, Delete, Cut, Paste };
 
@@ -243,8 +239,7 @@ public:
 
     // Sends a key to whatever has the focus, as the keyboard does, and returns its name.
     QString key(const Key& k) {
-        QWidget* target = QApplication::focusWidget();
-        if (!target) target = w_->w.get();
+        QWidget* target = focused();
         const QString on = target->objectName();
         const QString typed = k.key == Qt::Key_Return  ? QString(QChar::ParagraphSeparator)
                               : k.key == Qt::Key_Space ? QStringLiteral(" ")
@@ -252,8 +247,7 @@ public:
         editSample(target, k.edit, typed, [&] { QTest::keyClick(target, k.key, k.modifiers); });
         if (k.modifiers == kNo) {  // Esc clicks the text colour button, Space the focused button
             if (k.key == Qt::Key_Escape) colourClicked();
-            if (k.key == Qt::Key_Space && target == w_->control("tColor")) colourClicked();
-            if (k.key == Qt::Key_Space && target == w_->control("cmdClose")) exitClicked();
+            if (k.key == Qt::Key_Space) buttonClicked(target);
         }
         return QStringLiteral("%1 on %2").arg(QLatin1String(k.name), on);
     }
@@ -261,8 +255,7 @@ public:
     // Any key at all, with the text a keyboard would give it, to whatever has the focus; for keys
     // mashed where no box that takes edits has the focus.
     QString anyKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
-        QWidget* target = QApplication::focusWidget();
-        if (!target) target = w_->w.get();
+        QWidget* target = focused();
         QString text;
         if (key >= 0x20 && key <= 0xff && !(modifiers & (kCtrl | kAlt | Qt::MetaModifier))) {
             text = QChar(key);
@@ -279,8 +272,7 @@ public:
 
     // Alt+E: Exit's access key clicks it after its press has been shown; waits for the click.
     QString altE() {
-        QWidget* target = QApplication::focusWidget();
-        if (!target) target = w_->w.get();
+        QWidget* target = focused();
         QTest::keyClick(target, Qt::Key_E, Qt::AltModifier);
         exitClicked();
         const bool ended = QTest::qWaitFor([this] { return w_->exits > 0; }, 5000);
@@ -310,22 +302,13 @@ public:
         const bool inside = bar->rect().contains(at_);
         return QStringLiteral("release %1 %2").arg(bar->objectName(), inside ? "on it" : "off it");
     }
-    QScrollBar* held() const { return held_; }
 
     QString check() {
         const Window& w = *w_;
         auto* sample = w.find<QPlainTextEdit>("txtColor");
-        int v[3];
-        for (std::size_t i = 0; i < 3; ++i) {
-            v[i] = w.bar(kSliders[i])->value();
-            if (v[i] != last_[i]) refreshed_ = true;
-            last_[i] = v[i];
-        }
-        const QString computed[] = {
-            QString::fromStdString(mixer::HexText(v[0])),
-            QString::fromStdString(mixer::HexText(v[1])),
-            QString::fromStdString(mixer::HexText(v[2])),
-            QString::fromStdString(mixer::CombinedHexText(v[0], v[1], v[2]))};
+        const std::array<int, 3> v = w.channels();
+        if (v != last_) refreshed_ = true;
+        last_ = v;
         const QColor colour = AsQColor(mixer::RgbColor(v[0], v[1], v[2]));
         const QColor back = w.sampleBack();
         digest(QStringLiteral("%1 %2 %3 %4 %5")
@@ -342,11 +325,12 @@ public:
             return QStringLiteral("the sample's background is %1 before any slider event")
                 .arg(back.name());
         for (int i = 0; i < 4; ++i) {
-            const QString shown = w.text(kComputedBoxes[i]);
+            const char* box = Window::kComputedBoxes[i];
+            const QString shown = w.text(box), computed = w.computedText(box);
             const bool stored = shown == (i < 3 ? QStringLiteral("0\n") : QStringLiteral("000000"));
-            if (shown != computed[i] && (refreshed_ || !stored))
+            if (shown != computed && (refreshed_ || !stored))
                 return QStringLiteral("%1 shows \"%2\", the sliders make \"%3\"")
-                    .arg(QLatin1String(kComputedBoxes[i]), shown, computed[i]);
+                    .arg(QLatin1String(box), shown, computed);
         }
         if (w.sampleFore() != fore_)
             return QStringLiteral("the sample's text colour is %1, the text colour button made %2")
@@ -364,9 +348,6 @@ public:
             return QStringLiteral("the window closed without Exit or the close box");
         return {};
     }
-
-    static constexpr const char* kSliders[] = {"hsbRed", "hsbGreen", "hsbBlue"};
-    static constexpr const char* kComputedBoxes[] = {"Text1", "Text2", "Text3", "txtHex"};
 
     // Long or unprintable texts, shortened and escaped for a report.
     static QString Shown(const QString& s) {
@@ -404,7 +385,7 @@ private:
         last_ = {0, 0, 0};
         fore_ = QColor(255, 255, 255);
         sample_ = Stored(w_->find<QPlainTextEdit>("txtColor"));
-        for (const char* name : kSliders) {
+        for (const char* name : Window::kSliders) {
             auto* bar = qobject_cast<window::HScrollBar*>(w_->bar(name));
             QObject::connect(bar, &window::HScrollBar::Scroll, [this] { sliderEvent(); });
             QObject::connect(bar, &window::HScrollBar::Change, [this] { sliderEvent(); });
@@ -416,12 +397,22 @@ private:
     }
 
     void colourClicked() {
-        const int r = w_->bar("hsbRed")->value(), g = w_->bar("hsbGreen")->value(),
-                  b = w_->bar("hsbBlue")->value();
+        const auto [r, g, b] = w_->channels();
         fore_ = AsQColor(mixer::RgbColor(r, g, b));
         ++stats_.colourClicks;
     }
     void exitClicked() { exitClicked_ = true; }
+    // What a click of `control` does, when it is one of the two buttons.
+    void buttonClicked(const QWidget* control) {
+        if (control == w_->control("tColor")) colourClicked();
+        if (control == w_->control("cmdClose")) exitClicked();
+    }
+
+    // Where keys go: the control with the focus, or the window when none has it.
+    QWidget* focused() const {
+        QWidget* target = QApplication::focusWidget();
+        return target ? target : w_->w.get();
+    }
 
     // Runs an input that may edit the box `target`; when that is the sample, replays the edit on
     // the expected text from the box's cursor and selection just before it.
@@ -468,8 +459,7 @@ private:
         while (control != w_->w.get() && control->parentWidget() != w_->w.get())
             control = control->parentWidget();
         QTest::mouseClick(target, Qt::LeftButton, modifiers, local);
-        if (control == w_->control("tColor")) colourClicked();
-        if (control == w_->control("cmdClose")) exitClicked();
+        buttonClicked(control);
         return QStringLiteral("click%1 at %2,%3 on %4")
             .arg(modifiers == kShift ? QStringLiteral(" with Shift") : QString())
             .arg(at.x())
@@ -491,30 +481,26 @@ private:
         return QStringLiteral("wheel %1 on %2").arg(delta).arg(control->objectName());
     }
 
-    const Key& anyKey() {
+    // One of Keys(), drawn by how often a user presses it.
+    const Key& pickKey() {
         std::discrete_distribution<std::size_t> pick(keyWeights_.begin(), keyWeights_.end());
         return Keys()[pick(rng_)];
     }
-    QScrollBar* anyBar() { return w_->bar(kSliders[below(3)]); }
+    QScrollBar* anyBar() { return w_->bar(Window::kSliders[below(3)]); }
 
     QString type() {
-        QWidget* target = QApplication::focusWidget();
-        if (!target) target = w_->w.get();
+        QWidget* target = focused();
         auto* sample = w_->find<QPlainTextEdit>("txtColor");
         if (target == sample && sample->document()->characterCount() > 3000)
             QTest::keyClick(sample, Qt::Key_A, kCtrl);  // and types over a long sample
         const QString word = Words()[static_cast<std::size_t>(below(int(Words().size())))];
         editSample(target, Edit::Insert, word, [&] { QTest::keyClicks(target, word); });
-        if (word.contains(u' ')) {  // a space in the text clicks a button that has the focus
-            if (target == w_->control("tColor")) colourClicked();
-            if (target == w_->control("cmdClose")) exitClicked();
-        }
+        if (word.contains(u' ')) buttonClicked(target);  // a space clicks a focused button
         return QStringLiteral("type \"%1\" on %2").arg(word, target->objectName());
     }
 
     QString paste() {
-        QWidget* target = QApplication::focusWidget();
-        if (!target) target = w_->w.get();
+        QWidget* target = focused();
         const QString text = Pastes()[static_cast<std::size_t>(below(int(Pastes().size())))];
         QApplication::clipboard()->setText(text);
         editSample(target, Edit::Paste, text,
@@ -541,7 +527,7 @@ private:
                 if (chance(5)) by.ry() = between(-60, 60);
                 what = moveHeld(by);
             } else if (roll < 90)
-                what = key(anyKey());
+                what = key(pickKey());
             else if (roll < 92)
                 what = wheel(held_, at_, chance(50) ? 120 : -120);
             else if (roll < 93 && perMille(100))
@@ -565,7 +551,7 @@ private:
             } else if (roll < 200)
                 what = press(anyBar());
             else if (roll < 560)
-                what = key(anyKey());
+                what = key(pickKey());
             else if (roll < 660)
                 what = type();
             else if (roll < 710)
@@ -588,11 +574,11 @@ private:
                 const int delta = chance(80) ? (chance(50) ? 120 : -120) : between(-30, 30);
                 what = wheel(control, control->rect().center(), delta);
             } else if (roll < 998)
-                what = key(anyKey());
+                what = key(pickKey());
             else if (roll < 999)
                 what = chance(40) ? altE() : clickAt(pointIn("cmdClose"), kNo);
             else
-                what = chance(30) ? closeBox() : key(anyKey());
+                what = chance(30) ? closeBox() : key(pickKey());
         }
         QCoreApplication::processEvents();  // paints, as the window would before the next input
         return what;

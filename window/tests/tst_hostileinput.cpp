@@ -8,7 +8,6 @@
 #include <QMimeData>
 #include <QtTest>
 
-#include "design.h"
 #include "randomrun.h"
 
 using randomrun::AsStored;
@@ -16,13 +15,10 @@ using randomrun::Stored;
 
 namespace {
 
-const QString kStoredSample = AsStored(QString(80, u' ') + "\nEnter Text Here\n");
+// The sample's stored text as its document holds it.
+const QString kStoredSample = AsStored(Window::kStoredSample);
 
-int SampleLimit() {
-    for (const auto& c : window::Form1Design().controls)
-        if (QLatin1String(c.name) == QLatin1String("txtColor")) return c.maxLength;
-    return 0;
-}
+int SampleLimit() { return Designed("txtColor").maxLength; }
 
 // The first `room` characters of a paste, as a box that takes no more than that keeps them; a cut
 // never splits a surrogate pair.
@@ -32,6 +28,14 @@ QString Kept(const QString& text, int room) {
     qsizetype n = room;
     if (text.at(n - 1).isHighSurrogate()) --n;
     return text.left(n);
+}
+
+// What the sample holds once `pasted` is pasted at the end of `held`, its text as its document
+// holds it, when the sample takes no more than its limit.
+QString PastedAtEnd(const QString& held, const QString& pasted) {
+    const int limit = SampleLimit();
+    const int room = limit > 0 ? limit - int(held.size()) : int(pasted.size());
+    return held + AsStored(Kept(pasted, room));
 }
 
 QString BigText(const QString& kind, int bytes) {
@@ -46,16 +50,6 @@ QString BigText(const QString& kind, int bytes) {
     }
     text.truncate(bytes);
     return text;
-}
-
-bool Refreshed(const Window& w) {
-    const int r = w.bar("hsbRed")->value(), g = w.bar("hsbGreen")->value(),
-              b = w.bar("hsbBlue")->value();
-    return w.sampleBack() == randomrun::AsQColor(mixer::RgbColor(r, g, b)) &&
-           w.text("Text1").toStdString() == mixer::HexText(r) &&
-           w.text("Text2").toStdString() == mixer::HexText(g) &&
-           w.text("Text3").toStdString() == mixer::HexText(b) &&
-           w.text("txtHex").toStdString() == mixer::CombinedHexText(r, g, b);
 }
 
 // A string literal's bytes, NULs inside it included.
@@ -119,14 +113,12 @@ void tst_HostileInput::bigPastesIntoTheSample() {
     QTest::keyClick(sample, Qt::Key_V, Qt::ControlModifier);
     QCoreApplication::processEvents();
     const double paste = Ms(t);
-    const int limit = SampleLimit();
-    const int room = limit > 0 ? limit - int(kStoredSample.size()) : int(text.size());
-    const QString kept = kStoredSample + AsStored(Kept(text, room));
+    const QString kept = PastedAtEnd(kStoredSample, text);
     QCOMPARE(Stored(sample).size(), kept.size());
     QVERIFY(Stored(sample) == kept);
 
     const double slider = TimeSliderEvent(w, "hsbRed");
-    QVERIFY(Refreshed(w));
+    QVERIFY(w.refreshed());
     t.restart();
     QTest::keyClick(sample, Qt::Key_Backspace);
     QCoreApplication::processEvents();
@@ -185,15 +177,13 @@ void tst_HostileInput::oddTextThroughTheClipboard() {
     QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
     QCoreApplication::processEvents();
     QVERIFY(!w.w->grab().isNull());  // painting each character neither crashes nor hangs
-    QVERIFY(Refreshed(w));
+    QVERIFY(w.refreshed());
 
-    const int limit = SampleLimit();
-    const int room = limit > 0 ? limit - int(before.size()) : int(given.size());
-    const QString expected = box == "txtColor" ? before + AsStored(Kept(given, room)) : before;
+    const QString expected = box == "txtColor" ? PastedAtEnd(before, given) : before;
     QCOMPARE(Stored(sample).size(), expected.size());
     QVERIFY(Stored(sample) == expected);
     Window::clickPart(w.bar("hsbGreen"), QStyle::SC_ScrollBarAddPage);
-    QVERIFY(Refreshed(w));
+    QVERIFY(w.refreshed());
     QVERIFY(Stored(sample) == expected);
     QCOMPARE(w.exits, 0);
 }

@@ -11,30 +11,15 @@ using window::HScrollBar;
 
 namespace {
 
-const char* const kSliders[] = {"hsbRed", "hsbGreen", "hsbBlue"};
-const char* const kComputedBoxes[] = {"Text1", "Text2", "Text3", "txtHex"};
 const char* const kFocusOrder[] = {"txtColor", "hsbRed", "hsbGreen", "hsbBlue", "cmdClose",
                                    "txtHex",   "Text1",  "Text2",    "Text3",   "tColor"};
-const QString kStoredSample = QString(80, u' ') + "\nEnter Text Here\n";
-
-// The sample and the four boxes show what follows from the sliders.
-bool Refreshed(const Window& w) {
-    const int r = w.bar("hsbRed")->value(), g = w.bar("hsbGreen")->value(),
-              b = w.bar("hsbBlue")->value();
-    const mixer::ColourValue c = mixer::RgbColor(r, g, b);
-    return w.sampleBack() == QColor(mixer::RedOf(c), mixer::GreenOf(c), mixer::BlueOf(c)) &&
-           w.text("Text1").toStdString() == mixer::HexText(r) &&
-           w.text("Text2").toStdString() == mixer::HexText(g) &&
-           w.text("Text3").toStdString() == mixer::HexText(b) &&
-           w.text("txtHex").toStdString() == mixer::CombinedHexText(r, g, b);
-}
 
 // Sets the sliders without raising any event, so that a refresh, if one runs, shows.
 void SetSilently(Window& w, int r, int g, int b) {
     const int values[] = {r, g, b};
     for (int i = 0; i < 3; ++i) {
-        QSignalBlocker block(w.bar(kSliders[i]));
-        w.bar(kSliders[i])->setValue(values[i]);
+        QSignalBlocker block(w.bar(Window::kSliders[i]));
+        w.bar(Window::kSliders[i])->setValue(values[i]);
     }
 }
 
@@ -72,11 +57,11 @@ void tst_MainWindow::startsWithTheStoredValues() {
     QCOMPARE(w.sampleBack(), QColor(64, 0, 64));
     QCOMPARE(w.sampleFore(), QColor(255, 255, 255));
     QVERIFY(w.control("txtColor")->font().bold());
-    QCOMPARE(w.text("txtColor"), kStoredSample);
+    QCOMPARE(w.text("txtColor"), Window::kStoredSample);
     for (const char* box : {"Text1", "Text2", "Text3"})
         QCOMPARE(w.text(box), QStringLiteral("0\n"));
     QCOMPARE(w.text("txtHex"), QStringLiteral("000000"));
-    for (const char* s : kSliders) {
+    for (const char* s : Window::kSliders) {
         QCOMPARE(w.bar(s)->value(), 0);
         QCOMPARE(w.bar(s)->minimum(), 0);
         QCOMPARE(w.bar(s)->maximum(), 255);
@@ -108,14 +93,14 @@ void tst_MainWindow::designSettings() {
     for (const auto& c : design.controls) {
         QWidget* widget = w.control(c.name);
         QVERIFY2(widget, c.name);
-        QCOMPARE(widget->geometry(), QRect(c.left / 15, c.top / 15, c.width / 15, c.height / 15));
+        QCOMPARE(widget->geometry(), QRect(window::Pixels(c.left), window::Pixels(c.top),
+                                           window::Pixels(c.width), window::Pixels(c.height)));
         QCOMPARE(widget->toolTip(), QString::fromLatin1(c.toolTip));
         if (auto* label = qobject_cast<QLabel*>(widget)) {
             QCOMPARE(label->text(), QString::fromStdString(c.text));
             QVERIFY(label->autoFillBackground());
-            const auto colour = static_cast<mixer::ColourValue>(c.backColor);
             QCOMPARE(label->palette().color(QPalette::Window),
-                     QColor(mixer::RedOf(colour), mixer::GreenOf(colour), mixer::BlueOf(colour)));
+                     AsQColor(static_cast<mixer::ColourValue>(c.backColor)));
         }
         if (auto* button = qobject_cast<QPushButton*>(widget))
             QCOMPARE(button->text(), QString::fromStdString(c.text));
@@ -195,22 +180,23 @@ void tst_MainWindow::sliderPaths() {
     QFETCH(int, to);
     QFETCH(int, changes);
     QFETCH(int, scrolls);
+    static const QMap<QString, Qt::Key> keys = {{"Right", Qt::Key_Right},
+                                                {"Left", Qt::Key_Left},
+                                                {"Up", Qt::Key_Up},
+                                                {"Down", Qt::Key_Down},
+                                                {"PageDown", Qt::Key_PageDown},
+                                                {"PageUp", Qt::Key_PageUp},
+                                                {"Home", Qt::Key_Home},
+                                                {"End", Qt::Key_End}};
+    const bool dragRight = how == "dragRight";
 
-    for (const char* name : kSliders) {
+    for (const char* name : Window::kSliders) {
         Window w;
         auto* bar = qobject_cast<HScrollBar*>(w.bar(name));
         bar->setValue(from);
         QSignalSpy changed(bar, &HScrollBar::Change), scrolled(bar, &HScrollBar::Scroll);
         QSignalSpy hexChanged(w.find<QLineEdit>("txtHex"), &QLineEdit::textChanged);
         bar->setFocus();
-        const QMap<QString, Qt::Key> keys = {{"Right", Qt::Key_Right},
-                                             {"Left", Qt::Key_Left},
-                                             {"Up", Qt::Key_Up},
-                                             {"Down", Qt::Key_Down},
-                                             {"PageDown", Qt::Key_PageDown},
-                                             {"PageUp", Qt::Key_PageUp},
-                                             {"Home", Qt::Key_Home},
-                                             {"End", Qt::Key_End}};
         std::vector<int> seen;  // the value at each event
         connect(bar, &HScrollBar::Scroll, [&] { seen.push_back(bar->value()); });
         if (how == "addLine")
@@ -222,14 +208,14 @@ void tst_MainWindow::sliderPaths() {
         else if (how == "subPage")
             Window::clickPart(bar, QStyle::SC_ScrollBarSubPage);
         else if (keys.contains(how))
-            QTest::keyClick(bar, keys[how]);
+            QTest::keyClick(bar, keys.value(how));
         else if (how.startsWith("wheel")) {
             const int delta = how == "wheelDown" ? -120 : 120;
             const QPoint at = bar->rect().center();
             QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
                               Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(bar, &wheel);
-        } else if (how == "dragRight")
+        } else if (dragRight)
             Window::drag(bar, {10, 10, 10, 10});
         else if (how == "dragBack")
             Window::drag(bar, {20, -20});
@@ -243,10 +229,10 @@ void tst_MainWindow::sliderPaths() {
         QCOMPARE(changed.count(), changes);
         QCOMPARE(scrolled.count(), scrolls);
         // Every Scroll already saw the thumb's value; every step moved it on.
-        for (std::size_t i = 1; i < seen.size() && how == "dragRight"; ++i)
-            QVERIFY(seen[i] > seen[i - 1]);
+        if (dragRight)
+            for (std::size_t i = 1; i < seen.size(); ++i) QVERIFY(seen[i] > seen[i - 1]);
         if (changes + scrolls > 0)
-            QVERIFY(Refreshed(w));
+            QVERIFY(w.refreshed());
         else
             QCOMPARE(hexChanged.count(), 0);
     }
@@ -264,10 +250,10 @@ void tst_MainWindow::dragRefreshesAtEveryStep() {
         QVERIFY(bar->isSliderDown());
         QVERIFY(bar->value() > last);
         last = bar->value();
-        QVERIFY2(Refreshed(w), qPrintable(QStringLiteral("step %1").arg(step)));
+        QVERIFY2(w.refreshed(), qPrintable(QStringLiteral("step %1").arg(step)));
     }
     QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, start + QPoint(40 * 9, 0));
-    QVERIFY(Refreshed(w));
+    QVERIFY(w.refreshed());
 }
 
 void tst_MainWindow::trackClicksStepBy35AndStopAt255() {
@@ -300,7 +286,7 @@ void tst_MainWindow::unchangedAssignmentRaisesNoChange() {
     QCOMPARE(hex.count(), 1);
     QCOMPARE(text2.count(), 0);
     QCOMPARE(text3.count(), 0);
-    QVERIFY(Refreshed(w));
+    QVERIFY(w.refreshed());
 }
 
 void tst_MainWindow::editsOfComputedBoxesArePutBack_data() {
@@ -321,15 +307,11 @@ void tst_MainWindow::editsOfComputedBoxesArePutBack() {
     QFETCH(QString, edit);
     QFETCH(bool, refreshedFirst);
     Window w;
-    w.bar("hsbRed")->setValue(255);
-    w.bar("hsbGreen")->setValue(128);
-    if (!refreshedFirst) {  // the sliders stand at 0 again, silently: no refresh has run
-        Window fresh;
-        std::swap(w.w, fresh.w);
-        w.w->setEndProgram([] {});
+    if (refreshedFirst) {  // else the sliders stand at 0 and no refresh has run
+        w.bar("hsbRed")->setValue(255);
+        w.bar("hsbGreen")->setValue(128);
     }
     QWidget* widget = w.control(qPrintable(box));
-    const QString before = w.text(qPrintable(box));
     const QString sampleBefore = w.text("txtColor");
     widget->setFocus();
     QTest::keyClick(widget, Qt::Key_End, Qt::ControlModifier);
@@ -349,16 +331,11 @@ void tst_MainWindow::editsOfComputedBoxesArePutBack() {
         QTest::keyClick(widget, Qt::Key_X, Qt::ControlModifier);
     }
     // After an edit the box holds the text computed from the sliders, whatever it held before.
-    const int r = w.bar("hsbRed")->value(), g = w.bar("hsbGreen")->value(),
-              b = w.bar("hsbBlue")->value();
-    const QString computed = box == "Text2" ? QString::fromStdString(mixer::HexText(g))
-                             : box == "Text3"
-                                 ? QString::fromStdString(mixer::HexText(b))
-                                 : QString::fromStdString(mixer::CombinedHexText(r, g, b));
+    const QString computed = w.computedText(qPrintable(box));
     QCOMPARE(w.text(qPrintable(box)), computed);
     if (!refreshedFirst && box == "txtHex") QCOMPARE(computed, QStringLiteral("000000"));
-    Q_UNUSED(before);
     QCOMPARE(w.text("txtColor"), sampleBefore);
+    QCOMPARE(w.exits, 0);  // Return in a box clicks no button
 }
 
 void tst_MainWindow::lockedBoxIsSelectableNotEditable() {
@@ -399,7 +376,7 @@ void tst_MainWindow::sampleTextIsTheUsers() {
     w.paste(w.control("Text2"), QStringLiteral("junk"));
     QTest::mouseClick(w.control("tColor"), Qt::LeftButton);
     QCOMPARE(w.text("txtColor"), QStringLiteral("My words\non two lines"));
-    QVERIFY(Refreshed(w));
+    QVERIFY(w.refreshed());
 }
 
 void tst_MainWindow::escapePaintsTheTextFromEveryControl() {
@@ -429,7 +406,7 @@ void tst_MainWindow::textColourButtonByMouseAndSpace() {
     QTest::keyClick(w.control("tColor"), Qt::Key_Space);
     QCOMPARE(w.sampleFore(), QColor(255, 0, 255));
     // At black the text takes the background's colour and can no longer be seen: as asked.
-    for (const char* s : kSliders) w.bar(s)->setValue(0);
+    for (const char* s : Window::kSliders) w.bar(s)->setValue(0);
     QTest::keyClick(w.control("tColor"), Qt::Key_Space);
     QCOMPARE(w.sampleFore(), w.sampleBack());
 }

@@ -22,12 +22,19 @@ private:
     static QImage Grab(QWidget* w) {
         return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
+    // The window with every control hidden: its background picture alone.
+    static QImage GrabPictureAlone(QWidget* w) {
+        for (QWidget* child : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            child->hide();
+        return Grab(w);
+    }
 };
 
 namespace {
 
 QRect DeviceRect(const window::ControlDesign& c, qreal ratio) {
-    const QRectF logical(c.left / 15, c.top / 15, c.width / 15, c.height / 15);
+    const QRectF logical(window::Pixels(c.left), window::Pixels(c.top), window::Pixels(c.width),
+                         window::Pixels(c.height));
     return QRectF(logical.topLeft() * ratio, logical.size() * ratio).toRect();
 }
 
@@ -55,9 +62,7 @@ void tst_Rendering::controlsStandWhereDesigned() {
     Window w;
     const QImage shown = Grab(w.w.get());
     const qreal ratio = shown.devicePixelRatio();
-    for (QWidget* child : w.w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        child->hide();
-    const QImage picture = Grab(w.w.get());
+    const QImage picture = GrabPictureAlone(w.w.get());
     QCOMPARE(shown.size(), (QSizeF(611, 334) * ratio).toSize());
 
     for (const auto& c : window::Form1Design().controls) {
@@ -84,26 +89,22 @@ void tst_Rendering::coloursOfLabelsAndSample() {
                                                     {"Blue", qRgb(0, 0, 255)},
                                                     {"Label1", qRgb(192, 192, 192)},
                                                     {"txtColor", qRgb(64, 0, 64)}};
-    for (const auto& c : window::Form1Design().controls) {
-        for (const auto& [name, rgb] : colours) {
-            if (QLatin1String(name) != QLatin1String(c.name)) continue;
-            // Away from frames and text the control shows its own colour: a label's bottom row
-            // below its caption, the sample's corners inside its frame.
-            const bool label = c.cls == window::ControlClass::Label;
-            const int in = int((label ? 1 : 4) * ratio);
-            const QRect r = DeviceRect(c, ratio).adjusted(in, in, -in, -in);
-            std::vector<QPoint> points = {r.bottomLeft(), r.bottomRight()};
-            if (!label) points.insert(points.end(), {r.topLeft(), r.topRight()});
-            for (const QPoint& p : points) QVERIFY2(QColor(shown.pixel(p)) == QColor(rgb), c.name);
-        }
+    for (const auto& [name, rgb] : colours) {
+        const window::ControlDesign& c = Designed(name);
+        // Away from frames and text the control shows its own colour: a label's bottom row
+        // below its caption, the sample's corners inside its frame.
+        const bool label = c.cls == window::ControlClass::Label;
+        const int in = int((label ? 1 : 4) * ratio);
+        const QRect r = DeviceRect(c, ratio).adjusted(in, in, -in, -in);
+        std::vector<QPoint> points = {r.bottomLeft(), r.bottomRight()};
+        if (!label) points.insert(points.end(), {r.topLeft(), r.topRight()});
+        for (const QPoint& p : points) QVERIFY2(QColor(shown.pixel(p)) == QColor(rgb), c.name);
     }
 }
 
 void tst_Rendering::pictureDrawnUnscaledAtTopLeft() {
     Window w;
-    for (QWidget* child : w.w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        child->hide();
-    const QImage shown = Grab(w.w.get());
+    const QImage shown = GrabPictureAlone(w.w.get());
     QImage stored(QStringLiteral(":/cloudy-sky.bmp"));
     QCOMPARE(stored.size(), QSize(640, 356));
     stored = stored.convertToFormat(QImage::Format_RGB32);

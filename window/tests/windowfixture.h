@@ -5,6 +5,11 @@
 // SC_ScrollBarAddPage the track right of the thumb, SC_ScrollBarSlider the thumb. Exit is caught:
 // `exits` counts how often the program would have ended. A wrapper given to the constructor sits
 // between the procedures and the window's toolkit (see MainWindow::ToolkitWrapper).
+//
+// What the window should show is worked out here from the sliders' positions with the mixer's
+// own text rules (mixer/colour.h), not read from the window: `computedText("Text2")` is the text
+// the green box must show, `refreshed()` whether the sample and all four boxes show what the
+// sliders make.
 #pragma once
 
 #include <QApplication>
@@ -16,11 +21,33 @@
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <array>
 #include <memory>
 
+#include "colour.h"
+#include "design.h"
 #include "mainwindow.h"
 
+// A colour value, 0x00BBGGRR, as the colour a test expects to see painted. The tests keep this
+// reading of their own rather than call window::QtColour, the conversion the window paints with:
+// a fault there would then be in the expectation as well and go unseen.
+inline QColor AsQColor(mixer::ColourValue c) {
+    return QColor(mixer::RedOf(c), mixer::GreenOf(c), mixer::BlueOf(c));
+}
+
+// The design of the control of that name; a name the design lacks ends the test run.
+inline const window::ControlDesign& Designed(const char* name) {
+    for (const auto& c : window::Form1Design().controls)
+        if (QLatin1String(c.name) == QLatin1String(name)) return c;
+    qFatal("the design has no control named %s", name);
+}
+
 struct Window {
+    static constexpr const char* kSliders[] = {"hsbRed", "hsbGreen", "hsbBlue"};
+    static constexpr const char* kComputedBoxes[] = {"Text1", "Text2", "Text3", "txtHex"};
+    // The sample's text as the window opens, as text() reads it.
+    static inline const QString kStoredSample = QString(80, u' ') + "\nEnter Text Here\n";
+
     std::unique_ptr<window::MainWindow> w;
     int exits = 0;
 
@@ -46,6 +73,30 @@ struct Window {
     }
     QColor sampleBack() const { return find<QWidget>("txtColor")->palette().color(QPalette::Base); }
     QColor sampleFore() const { return find<QWidget>("txtColor")->palette().color(QPalette::Text); }
+
+    // The red, green and blue sliders' values.
+    std::array<int, 3> channels() const {
+        return {bar(kSliders[0])->value(), bar(kSliders[1])->value(), bar(kSliders[2])->value()};
+    }
+    // The text a computed box (one of kComputedBoxes) must show for the sliders as they stand.
+    QString computedText(const char* box) const {
+        const auto [r, g, b] = channels();
+        const QLatin1String name(box);
+        if (name == QLatin1String("Text1")) return QString::fromStdString(mixer::HexText(r));
+        if (name == QLatin1String("Text2")) return QString::fromStdString(mixer::HexText(g));
+        if (name == QLatin1String("Text3")) return QString::fromStdString(mixer::HexText(b));
+        if (name == QLatin1String("txtHex"))
+            return QString::fromStdString(mixer::CombinedHexText(r, g, b));
+        qFatal("%s is not a computed box", box);
+    }
+    // The sample and the four computed boxes show what follows from the sliders.
+    bool refreshed() const {
+        const auto [r, g, b] = channels();
+        if (sampleBack() != AsQColor(mixer::RgbColor(r, g, b))) return false;
+        for (const char* box : kComputedBoxes)
+            if (text(box) != computedText(box)) return false;
+        return true;
+    }
 
     static QRect partRect(QScrollBar* bar, QStyle::SubControl part) {
         QStyleOptionSlider option;
