@@ -1,10 +1,11 @@
 // A shown mixer window and the means to drive it as a user does.
 //
-// `w.box("Text2")` and friends find a control by its design name (its objectName). `clickPart`
-// clicks a part of a scroll bar where the style draws it: SC_ScrollBarAddLine is the right arrow,
-// SC_ScrollBarAddPage the track right of the thumb, SC_ScrollBarSlider the thumb. Exit is caught:
-// `exits` counts how often the program would have ended. A wrapper given to the constructor sits
-// between the procedures and the window's toolkit (see MainWindow::ToolkitWrapper).
+// `w.bar("hsbRed")`, `w.control("tColor")`, `w.text("Text2")` and friends find a control by its
+// design name (its objectName). `clickPart` clicks a part of a scroll bar where the style draws it:
+// SC_ScrollBarAddLine is the right arrow, SC_ScrollBarAddPage the track right of the thumb,
+// SC_ScrollBarSlider the thumb. Exit is caught: `exits` counts how often the program would have
+// ended. A wrapper given to the constructor sits between the procedures and the window's toolkit
+// (see MainWindow::ToolkitWrapper).
 //
 // What the window should show is worked out here from the sliders' positions with the mixer's
 // own text rules (mixer/colour.h), not read from the window: `computedText("Text2")` is the text
