@@ -1,15 +1,34 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite; exits non-zero when any test fails.
+# Sets up, builds and runs the whole test suite; exits non-zero when any test fails, and when the
+# suite leaves anything behind in /tmp (or $TMPDIR): every test works in directories of its own.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/build.sh"
-ctest --test-dir "$top/build" --output-on-failure --parallel "$(nproc)"
+
+# The entries of /tmp and $TMPDIR, less the socket directories of X and its kin, which stay.
+tmp_entries() {
+    find /tmp "${TMPDIR:-/tmp}" -mindepth 1 -maxdepth 1 2>/dev/null | sort -u |
+        grep -vxE '/tmp/\.(X11|ICE|XIM|font|Test)-unix' || true
+}
+# Runs ctest with the given arguments, then fails if anything new is left in the temporary directory.
+run_suite() {
+    local before left
+    before=$(tmp_entries)
+    "$@"
+    left=$(comm -13 <(echo "$before") <(tmp_entries))
+    if [[ -n "$left" ]]; then
+        printf 'test: the suite left these behind:\n%s\n' "$left" >&2
+        return 1
+    fi
+}
+
+run_suite ctest --test-dir "$top/build" --output-on-failure --parallel "$(nproc)"
 
 # The suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer, and run with
 # LeakSanitizer where the machine lets it run (it needs to stop the process's threads, which some
 # containers forbid). It leaves out what checks the sources or the shipped build rather than the
-# running code: the format check, the packaging tests and the valgrind session. The random-event
-# test takes a shorter run of events here.
+# running code: the format check, the scripts' tests, the packaging tests and the valgrind session.
+# The random-event test takes a shorter run of events here.
 cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=address,undefined
 cmake --build "$top/build-asan" --parallel "$(nproc)"
 leaks=1
@@ -20,4 +39,4 @@ if ASAN_OPTIONS=detect_leaks=1 "$top/build-asan/mixer/tests/tst_colour" 2>&1 |
 fi
 ASAN_OPTIONS="detect_leaks=$leaks:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" MIXER_EVENTS="${MIXER_EVENTS_SANITIZED:-50000}" \
-    ctest --test-dir "$top/build-asan" --output-on-failure --parallel "$(nproc)"
+    run_suite ctest --test-dir "$top/build-asan" --output-on-failure --parallel "$(nproc)"

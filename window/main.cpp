@@ -1,11 +1,51 @@
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 
 #include "mainwindow.h"
+
+namespace {
+
+// The one line that says why the window could not open: what the user must give the program.
+QByteArray MissingDisplay() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray x = qgetenv("DISPLAY");
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    if (!platform.isEmpty())
+        return "colourmixer: cannot open its window on the display platform \"" + platform + "\"";
+    if (x.isEmpty() && wayland.isEmpty())
+        return "colourmixer: no display: neither DISPLAY nor WAYLAND_DISPLAY is set; start it from "
+               "a graphical session";
+    if (!x.isEmpty()) return "colourmixer: cannot connect to the X display \"" + x + "\"";
+    return "colourmixer: cannot connect to the Wayland display \"" + wayland + "\"";
+}
+
+QtMessageHandler toolkitReport = nullptr;
+
+// While the application starts, a fatal message of the toolkit means that no display platform
+// could be opened. The toolkit's report stays, less its advice to reinstall (nothing is broken in
+// the installation), and the program ends with status 1 instead of aborting, so no core is written.
+void StartUpReport(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        toolkitReport(type, context, message);
+        return;
+    }
+    QString report = message;
+    report.remove(QStringLiteral(" Reinstalling the application may fix this problem."));
+    toolkitReport(QtCriticalMsg, context, report);
+    std::fprintf(stderr, "%s\n", MissingDisplay().constData());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // The program takes no command line: Qt sees the program's name only.
     int qtArgc = argc > 0 ? 1 : 0;
+    toolkitReport = qInstallMessageHandler(StartUpReport);
     QApplication app(qtArgc, argv);
+    qInstallMessageHandler(toolkitReport);
     // Lets the desktop match the window to its menu entry and icon, also where the window class
     // does not (Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.colourmixer.ColourMixer"));
