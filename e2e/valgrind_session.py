@@ -5,11 +5,16 @@ Alt+E. Passes when the program ends by itself with status 0 and valgrind reports
 definite leak (valgrind's exit status is 1 otherwise).
 
     e2e/valgrind_session.py path/to/colourmixer [screenshot.png]
+    e2e/valgrind_session.py --expect-leak path/to/leakymixer
+
+With --expect-leak it checks the check: the session passes only when valgrind fails it on the
+definite leak that leakymixer makes in its main(), so the suppressions cannot hide such a leak.
 
 e2e/valgrind.supp silences what the toolkit's own libraries do at start and exit; it names no frame
 of the program's code, so a fault or leak of the program's own is never hidden.
 """
 import os
+import re
 import sys
 import tempfile
 import time
@@ -26,7 +31,7 @@ BLUE_THUMB_START = (56 + 25, 152 + 12)  # the thumb of a slider at 0, just right
 SAMPLE_EDGE = (48 + 4, 184 + 40)  # inside the sample box, left of any centred text
 
 
-def main(binary, screenshot=None):
+def main(binary, screenshot=None, expect_leak=False):
     with tempfile.TemporaryDirectory() as tmp:
         log = os.path.join(tmp, "memcheck.log")
         argv = ["valgrind", "--error-exitcode=1", "--leak-check=full",
@@ -67,6 +72,15 @@ def main(binary, screenshot=None):
             print(report)
             print(f"FAIL: the sample shows {sample}, not (3, 35, 0) from the sliders")
             return 1
+        if expect_leak:
+            records = re.split(r"\n==\d+== *\n", report)  # valgrind ends each record with an empty line
+            lost = [record for record in records if "definitely lost in loss record" in record]
+            if status == 1 and any("leakymixer.cpp" in block for block in lost):
+                print("valgrind reported the program's own leak, as it should")
+                return 0
+            print(report)
+            print(f"FAIL: valgrind did not report the leak in leakymixer's main (status {status})")
+            return 1
         if status != 0:
             print(report)
             print(f"FAIL: the program under valgrind ended with status {status}")
@@ -78,4 +92,6 @@ def main(binary, screenshot=None):
 
 
 if __name__ == "__main__":
+    if sys.argv[1] == "--expect-leak":
+        sys.exit(main(sys.argv[2], expect_leak=True))
     sys.exit(main(*sys.argv[1:3]))
