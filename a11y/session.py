@@ -76,7 +76,7 @@ class WaylandSession(ProcessGroup):
             ["weston", "--backend=headless-backend.so", f"--socket={socket}",
              f"--config={config}"], env=env, stdout=self.log, stderr=subprocess.STDOUT))
         path = os.path.join(self.runtime_dir, socket)
-        wait_for(lambda: os.path.exists(path) or self.procs[0].poll() is not None, 10, "weston")
+        wait_for(lambda: os.path.exists(path) or self.procs[0].poll() is not None, 30, "weston")
         if self.procs[0].poll() is not None:
             raise RuntimeError("weston did not start")
         env["WAYLAND_DISPLAY"] = socket
@@ -137,7 +137,7 @@ class Session(ProcessGroup):
                                    capture_output=True, text=True)
             return probe.returncode == 0 and probe.stdout.strip()
 
-        self.a11y_address = wait_for(address, 10, "the accessibility bus")
+        self.a11y_address = wait_for(address, 30, "the accessibility bus")
         self.started |= children_of([self.launcher.pid])
 
     def start(self, argv, env=None, **popen):

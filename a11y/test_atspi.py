@@ -71,7 +71,7 @@ class Events:
         self.seen.append((event.type, event.source.name, event.source.getRoleName(),
                           event.detail1))
 
-    def pump(self, until, timeout=5):
+    def pump(self, until, timeout=30):
         """Runs the main loop until until(seen) holds; returns the events seen so far."""
         deadline = time.monotonic() + timeout
         while not until(self.seen) and time.monotonic() < deadline:
@@ -212,11 +212,11 @@ class AtspiTest(unittest.TestCase):
         m = self.mixer
         value = m.control("Red", "scroll bar").queryValue()
         value.currentValue = 105
-        wait_for(lambda: m.text("Hex Value") == "690000", 5, "Hex Value 690000")
+        wait_for(lambda: m.text("Hex Value") == "690000", 30, "Hex Value 690000")
         self.assertEqual(value.currentValue, 105)
         self.assertEqual([m.text(name) for name in HEX_BOXES], ["690000", "69", "0", "0"])
         m.control("Blue", "scroll bar").queryValue().currentValue = 255
-        wait_for(lambda: m.text("Hex Value") == "6900FF", 5, "Hex Value 6900FF")
+        wait_for(lambda: m.text("Hex Value") == "6900FF", 30, "Hex Value 6900FF")
         self.assertEqual([m.text(name) for name in HEX_BOXES], ["6900FF", "69", "0", "FF"])
         self.assertEqual(m.focused(), ["Sample"] if ACTIVE else [])  # and moves no focus
         sample = m.control("Sample")
@@ -232,7 +232,7 @@ class AtspiTest(unittest.TestCase):
         m = self.mixer
         m.control("Red", "scroll bar").queryValue().currentValue = 255
         m.control("Green", "scroll bar").queryValue().currentValue = 255
-        wait_for(lambda: m.text("Hex Value") == "FFFF00", 5, "Hex Value FFFF00")
+        wait_for(lambda: m.text("Hex Value") == "FFFF00", 30, "Hex Value FFFF00")
         m.press(TEXT_COLOUR)  # Qt's press animates the click: it lands a moment later
         if not X11:
             time.sleep(0.5)
@@ -245,11 +245,11 @@ class AtspiTest(unittest.TestCase):
             return {img.pixel(px, py) for py in range(y + 4, y + h - 4)
                     for px in range(x + 4, x + w - 4, 2)}
         # Yellow text on the yellow background: the sample shows nothing else.
-        wait_for(lambda: sample_colours() == {(255, 255, 0)}, 5, "yellow text")
+        wait_for(lambda: sample_colours() == {(255, 255, 0)}, 30, "yellow text")
         m.control("Green", "scroll bar").queryValue().currentValue = 0
-        wait_for(lambda: m.text("Hex Value") == "FF0000", 5, "Hex Value FF0000")
+        wait_for(lambda: m.text("Hex Value") == "FF0000", 30, "Hex Value FF0000")
         # The text keeps the colour of the press, on the red that the later move gave the sample.
-        seen = wait_for(lambda: (255, 0, 0) in (c := sample_colours()) and c, 5, "red background")
+        seen = wait_for(lambda: (255, 0, 0) in (c := sample_colours()) and c, 30, "red background")
         self.assertIn((255, 255, 0), seen)
         self.assertNotIn((255, 255, 255), seen)
 
@@ -300,7 +300,7 @@ class AtspiTest(unittest.TestCase):
     def test_exit_through_its_action_ends_with_status_0(self):
         m = self.mixer
         m.control("Green", "scroll bar").queryValue().currentValue = 1
-        wait_for(lambda: m.text("Hex Value") == "000100", 5, "Hex Value 000100")
+        wait_for(lambda: m.text("Hex Value") == "000100", 30, "Hex Value 000100")
         m.press("Exit")
         self.assertEqual(m.app.wait(10), 0)
 

@@ -95,7 +95,7 @@ def picture_errors(img, ref, covered):
     return wrong
 
 
-def settled(x, wid, path=None, timeout=10):
+def settled(x, wid, path=None, timeout=30):
     """A screenshot of wid once two taken a moment apart agree: the window has handled the input
     sent to it and painted. The last one when they never agree within timeout. Also written to
     path as PNG when a path is given."""

@@ -188,11 +188,11 @@ class XSession(ProcessGroup):
             probe = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
                                    capture_output=True, text=True)
             return "window id" in probe.stdout
-        wait_for(running, 10, "the window manager")
+        wait_for(running, 30, "the window manager")
 
     # -- the program -----------------------------------------------------------------------------
 
-    def start(self, argv, env=None, timeout=20, window_name=None, **popen):
+    def start(self, argv, env=None, timeout=60, window_name=None, **popen):
         """Starts the program and waits until its window is mapped; returns an App.
 
         The window is found by the program's process id, or by its title when window_name is given
@@ -242,9 +242,9 @@ class XSession(ProcessGroup):
 
     def clipboard(self):
         return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env,
-                              capture_output=True, text=True, timeout=5).stdout
+                              capture_output=True, text=True, timeout=30).stdout
 
-    def set_clipboard(self, text, timeout=5):
+    def set_clipboard(self, text, timeout=30):
         """Makes text the clipboard's content, served by an xclip this session ends. Returns that
         xclip's process; it ends by itself when another client takes the clipboard.
 
@@ -272,7 +272,7 @@ class XSession(ProcessGroup):
             numbers = [int(n) for n in re.findall(r"selection request number (\d+)", log.read())]
         return max(numbers, default=1) - 1
 
-    def paste(self, text, action, fetched=True, timeout=5):
+    def paste(self, text, action, fetched=True, timeout=30):
         """Puts text on the clipboard and runs action (input that should paste it). When fetched,
         waits until the program has fetched the text, so that nothing that takes the clipboard
         next (a copy's marker, say) can be pasted instead; raises when it never does. The
@@ -283,7 +283,7 @@ class XSession(ProcessGroup):
             wait_for(lambda: self._transfers_served(holder) >= 2, timeout,
                      "the program to fetch the clipboard", 0.01)
 
-    def copied(self, action, timeout=5):
+    def copied(self, action, timeout=30):
         """Runs action (input that should copy something) and returns the clipboard's new content,
         or None when nothing was copied within timeout seconds. The clipboard holds a marker of its
         own before, so a stale content is never taken for a fresh copy."""

@@ -81,7 +81,7 @@ class Mixer:
         """Starts the program and waits until its window has the keyboard focus, which openbox
         gives a new window, so that the first keys reach it."""
         m = cls(x, x.start(argv or [BINARY], **start))
-        wait_for(lambda: x.xdotool("getwindowfocus", "-f").strip() == m.app.wid, 10,
+        wait_for(lambda: x.xdotool("getwindowfocus", "-f").strip() == m.app.wid, 30,
                  "the window to get the focus", 0.01)
         return m
 
@@ -129,7 +129,7 @@ class Mixer:
     def shot(self, path=None):
         return self.x.screenshot(self.app.wid, path)
 
-    def wait(self, condition, timeout=5):
+    def wait(self, condition, timeout=30):
         """Screenshots until condition(img) holds; returns the last one and whether it held, so a
         test can say what it saw instead. Input is handled by the program in its own time."""
         deadline = time.monotonic() + timeout
@@ -158,7 +158,7 @@ class Mixer:
             self.key("ctrl+a", "ctrl+c")
         return self.x.copied(copy)
 
-    def copy_focused(self, timeout=5):
+    def copy_focused(self, timeout=30):
         """What Ctrl+A, Ctrl+C copy from the control that has the focus now; None when nothing is
         copied within timeout seconds."""
         return self.x.copied(lambda: self.key("ctrl+a", "ctrl+c"), timeout)

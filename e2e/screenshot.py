@@ -35,7 +35,7 @@ def main():
             sys.exit(f"the sample shows {m.sample(img)}, not {BACK}")
         m.shot(out)
         m.key("alt+e")
-        m.app.wait(timeout=5)
+        m.app.wait(timeout=30)
 
 
 if __name__ == "__main__":

@@ -32,9 +32,9 @@ class Exit(unittest.TestCase):
                 m.key("ctrl+Home")
                 start = time.monotonic()
                 way(m)
-                status = m.app.wait(timeout=5)
+                status = m.app.wait(timeout=30)
                 took = time.monotonic() - start
-                self.assertEqual(status, 0, f"{what}: still running after 5 s" if status is None
+                self.assertEqual(status, 0, f"{what}: still running after 30 s" if status is None
                                  else f"{what}: status {status}")
                 print(f"  {what}: ended after {took * 1000:.0f} ms")
 

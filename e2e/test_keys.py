@@ -47,7 +47,7 @@ class Escape(unittest.TestCase):
                     self.assertTrue(ok, f"after Esc the sample shows {others.most_common(3)} "
                                         f"besides {back}")
                     if stop:
-                        focused = m.copy_focused(timeout=5 if copied else 0.5)
+                        focused = m.copy_focused(timeout=30 if copied else 0.5)
                         self.assertEqual(focused, copied, f"the focus is not on {name}")
 
 

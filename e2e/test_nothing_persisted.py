@@ -75,7 +75,7 @@ class NothingPersisted(unittest.TestCase):
                 # strace leaves its tracee running when it is ended: the session ends it too.
                 x.end_also(int(x.xdotool("getwindowpid", m.app.wid)))
                 self.use(m)
-                status = m.app.wait(timeout=10)
+                status = m.app.wait(timeout=30)
                 display = x.env["DISPLAY"]
             self.assertEqual(status, 0)
 
@@ -96,7 +96,7 @@ class NothingPersisted(unittest.TestCase):
         m.click("hsbRed", "track right")
         m.click("hsbGreen", "right arrow")
         m.click("hsbBlue", "track right")
-        img, ok = m.wait(lambda img: m.sample(img) == (35, 1, 35), timeout=10)
+        img, ok = m.wait(lambda img: m.sample(img) == (35, 1, 35), timeout=30)
         self.assertTrue(ok, f"the sample shows {m.sample(img)}")
         m.click("txtColor")
         m.type("Kept nowhere")

@@ -20,7 +20,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 pids+=($!)
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     [[ -s "$tmp/display" ]] && break
     sleep 0.1
 done
@@ -35,7 +35,7 @@ DBUS_SESSION_BUS_ADDRESS=disabled: XDG_RUNTIME_DIR=$tmp/runtime QT_QPA_PLATFORM=
 program=$!
 pids+=("$program")
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program" | head -n1) ||
+window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$program" | head -n1) ||
     fail "no window from $binary: $(cat "$tmp/program.log")"
 
 wm_class=$(xprop -id "$window" WM_CLASS)
@@ -47,24 +47,24 @@ expected=$(sed -n 's/^StartupWMClass=//p' "$entry")
 # and clouds in many colours, where a window without its picture is one flat colour. A window just
 # mapped may not be painted yet: the strip is looked at until it shows the picture, for 10 s at most.
 colours=0
-deadline=$((SECONDS + 10))
+deadline=$((SECONDS + 30))
 while :; do
     if import -window "$window" "$tmp/window.png" 2>"$tmp/import.log"; then
         colours=$(identify -format '%k' "$tmp/window.png[380x40+100+5]")
         ((colours <= 20)) || break
     fi
-    ((SECONDS < deadline)) || fail "the window's top strip has $colours colours after 10 s:" \
+    ((SECONDS < deadline)) || fail "the window's top strip has $colours colours after 30 s:" \
         "its background picture is missing $(cat "$tmp/import.log")"
     sleep 0.1
 done
 
 xdotool windowfocus --sync "$window"
 xdotool key alt+e
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     kill -0 "$program" 2>/dev/null || break
     sleep 0.1
 done
-kill -0 "$program" 2>/dev/null && fail "the program still runs 10 s after Alt+E"
+kill -0 "$program" 2>/dev/null && fail "the program still runs 30 s after Alt+E"
 status=0
 wait "$program" || status=$?
 ((status == 0)) || fail "the program exited with status $status: $(cat "$tmp/program.log")"

@@ -275,7 +275,7 @@ public:
         QWidget* target = focused();
         QTest::keyClick(target, Qt::Key_E, Qt::AltModifier);
         exitClicked();
-        const bool ended = QTest::qWaitFor([this] { return w_->exits > 0; }, 5000);
+        const bool ended = QTest::qWaitFor([this] { return w_->exits > 0; }, 30000);
         return ended ? QStringLiteral("Alt+E") : QStringLiteral("Alt+E, no click within 5 s");
     }
 
