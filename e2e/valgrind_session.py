@@ -6,9 +6,13 @@ definite leak (valgrind's exit status is 1 otherwise).
 
     e2e/valgrind_session.py path/to/colourmixer [screenshot.png]
     e2e/valgrind_session.py --expect-leak path/to/leakymixer
+    e2e/valgrind_session.py --force-exit-race path/to/libexitrace.so path/to/colourmixer
 
-With --expect-leak it checks the check: the session passes only when valgrind fails it on the
-definite leak that leakymixer makes in its main(), so the suppressions cannot hide such a leak.
+The last two check the check. With --expect-leak the session passes only when valgrind fails it on
+the definite leak that leakymixer makes in its main(): the suppressions cannot hide such a leak.
+With --force-exit-race the program runs with exitrace preloaded, which forces the order of events
+at exit under which Qt's D-Bus thread data is lost (see valgrind.supp); the session passes only
+when that block was there and suppressed, and nothing else was lost.
 
 e2e/valgrind.supp silences what the toolkit's own libraries do at start and exit; it names no frame
 of the program's code, so a fault or leak of the program's own is never hidden.
@@ -31,7 +35,7 @@ BLUE_THUMB_START = (56 + 25, 152 + 12)  # the thumb of a slider at 0, just right
 SAMPLE_EDGE = (48 + 4, 184 + 40)  # inside the sample box, left of any centred text
 
 
-def main(binary, screenshot=None, expect_leak=False):
+def main(binary, screenshot=None, expect_leak=False, preload=None):
     with tempfile.TemporaryDirectory() as tmp:
         log = os.path.join(tmp, "memcheck.log")
         argv = ["valgrind", "--error-exitcode=1", "--leak-check=full",
@@ -40,7 +44,7 @@ def main(binary, screenshot=None, expect_leak=False):
                 "--gen-suppressions=all", f"--log-file={log}", binary]
         with XSession(dpi=96, wm=True) as x:
             started = time.monotonic()
-            app = x.start(argv, timeout=180)
+            app = x.start(argv, timeout=180, env={"LD_PRELOAD": preload} if preload else None)
             print(f"window shown after {time.monotonic() - started:.1f} s under valgrind")
             x.xdotool("windowactivate", "--sync", app.wid)
 
@@ -86,12 +90,19 @@ def main(binary, screenshot=None, expect_leak=False):
             print(f"FAIL: the program under valgrind ended with status {status}")
             return 1
         summary = [line for line in report.splitlines()
-                   if "ERROR SUMMARY" in line or "definitely lost" in line]
+                   if "ERROR SUMMARY" in line or "definitely lost" in line or "suppressed:" in line]
         print("\n".join(summary))
+        if preload and not re.search(r"suppressed: [1-9][\d,]* bytes", report):
+            print(report)
+            print("FAIL: with the exit race forced, no lost block was suppressed: the race did not "
+                  "happen, so this run shows nothing")
+            return 1
         return 0
 
 
 if __name__ == "__main__":
     if sys.argv[1] == "--expect-leak":
         sys.exit(main(sys.argv[2], expect_leak=True))
+    if sys.argv[1] == "--force-exit-race":
+        sys.exit(main(sys.argv[3], preload=sys.argv[2]))
     sys.exit(main(*sys.argv[1:3]))
