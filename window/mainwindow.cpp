@@ -64,9 +64,10 @@ QAccessibleInterface* AccessibleWindow(const QString& className, QObject* object
     return nullptr;
 }
 
-QPlainTextEdit* BuildMultiLineBox(const ControlDesign& c, QWidget* parent) {
+MultiLineBox* BuildMultiLineBox(const ControlDesign& c, QWidget* parent) {
     auto* box = new MultiLineBox(parent);
     box->setMaxLength(c.maxLength);
+    box->setHideSelection(c.hideSelection);
     box->setTabChangesFocus(true);  // Tab moves on, as in every other box
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -130,16 +131,7 @@ void MainWindow::build() {
         switch (c.cls) {
         case ControlClass::TextBox:
             if (c.multiLine) {
-                auto* box = BuildMultiLineBox(c, this);
-                if (!c.hideSelection) {
-                    // The selection stays marked, in the same colours, while the box lacks the
-                    // focus.
-                    QPalette p = box->palette();
-                    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
-                        p.setColor(QPalette::Inactive, role, p.color(QPalette::Active, role));
-                    box->setPalette(p);
-                }
-                w = box;
+                w = BuildMultiLineBox(c, this);
             } else {
                 w = BuildSingleLineBox(c, this);
             }
@@ -254,6 +246,10 @@ void MainWindow::bind() {
     connect(Text2_, &QPlainTextEdit::textChanged, this, [this] { form_.Text2_Change(); });
     connect(Text3_, &QPlainTextEdit::textChanged, this, [this] { form_.Text3_Change(); });
     connect(txtHex_, &QLineEdit::textChanged, this, [this] { form_.txtHex_Change(); });
+    // The boxes that show computed values take no drop: one would be put back at once, and as a
+    // move it would first cut the dragged text from where it came from, such as the sample.
+    for (QWidget* box : std::initializer_list<QWidget*>{Text1_, Text2_, Text3_, txtHex_})
+        box->setAcceptDrops(false);
 }
 
 QImage PictureAtRatio(const QImage& stored, qreal ratio) {
