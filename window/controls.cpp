@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QWheelEvent>
 
 namespace window {
 
@@ -145,6 +146,33 @@ void MultiLineBox::mouseMoveEvent(QMouseEvent* event) {
         QPlainTextEdit::mouseReleaseEvent(&release);
         setTextCursor(kept);
     }
+}
+
+void MultiLineBox::keepFirstLineInView() {
+    // The box sets the bar's range from its lines, and scrolls only within that range.
+    QScrollBar* bar = verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, bar, [bar](int, int maximum) {
+        if (maximum != 0) bar->setRange(0, 0);
+    });
+    bar->setRange(0, 0);
+}
+
+void MultiLineBox::wheelEvent(QWheelEvent* event) {
+    // Qt zooms the text of a read-only box on Ctrl and the wheel, beyond what the box can show; it
+    // scrolls the view instead, as in every other box.
+    if (isReadOnly() && (event->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    QPlainTextEdit::wheelEvent(event);
+}
+
+// Qt moves the pixels already drawn and paints only the strip that comes into view; the focus
+// ring drawn along the edges would move with them, and stay in the middle of the box. The whole
+// inside is painted again instead.
+void MultiLineBox::scrollContentsBy(int dx, int dy) {
+    QPlainTextEdit::scrollContentsBy(dx, dy);
+    viewport()->update();
 }
 
 void MultiLineBox::setHideSelection(bool hide) {

@@ -80,6 +80,9 @@ public:
     void setMaxLength(int length) { maxLength_ = length; }  // 0: no limit
     int maxLength() const { return maxLength_; }
     void setHideSelection(bool hide);
+    // Keeps the first line in view whatever the user does: the box shows one line and never
+    // scrolls, by the wheel, the keys or the mouse, to a line after it.
+    void keepFirstLineInView();
 
 protected:
     bool event(QEvent* event) override;
@@ -90,6 +93,8 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -11,6 +12,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
+#include <QToolTip>
 #include <cstring>
 
 #include "controls.h"
@@ -76,6 +78,9 @@ MultiLineBox* BuildMultiLineBox(const ControlDesign& c, QWidget* parent) {
     // clear of the whole ring.
     const bool oneLine = Pixels(c.height) < 40;
     box->document()->setDocumentMargin(oneLine ? 1 : MultiLineBox::kRingWidth);
+    // The stored text's line break makes an empty second line, to which the keys, the wheel and a
+    // click below the text would otherwise scroll the value out of view.
+    if (oneLine) box->keepFirstLineInView();
     QTextOption option = box->document()->defaultTextOption();
     option.setAlignment(HorizontalAlignment(c));
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -164,7 +169,8 @@ void MainWindow::build() {
         }
         w->setObjectName(QString::fromLatin1(c.name));
         w->setGeometry(Geometry(c));
-        if (*c.toolTip) w->setToolTip(QString::fromLatin1(c.toolTip));
+        if (*c.toolTip) w->setToolTip(WrappedToolTip(QString::fromLatin1(c.toolTip)));
+        w->installEventFilter(this);
         if (*c.accessibleName) w->setAccessibleName(QString::fromLatin1(c.accessibleName));
         w->setAccessibleDescription(
             QString::fromLatin1(*c.accessibleDescription ? c.accessibleDescription : c.toolTip));
@@ -250,6 +256,80 @@ void MainWindow::bind() {
     // move it would first cut the dragged text from where it came from, such as the sample.
     for (QWidget* box : std::initializer_list<QWidget*>{Text1_, Text2_, Text3_, txtHex_})
         box->setAcceptDrops(false);
+}
+
+QString WrappedToolTip(const QString& tip) {
+    QStringList lines;
+    QString line;
+    for (const QString& word : tip.split(u' ', Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() > kToolTipLine) {
+            lines.append(line);
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!line.isEmpty()) lines.append(line);
+    return lines.join(u'\n');
+}
+
+int PhysicalLetter(const QKeyEvent& key) {
+    if (key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z) return 0;
+    // X and Wayland number a key by its Linux input code plus 8, the same whatever the layout.
+    static const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("xcb") && platform != QLatin1String("wayland")) return 0;
+    struct Row {
+        quint32 first;
+        const char* letters;
+    };
+    for (const Row& row : {Row{24, "QWERTYUIOP"}, Row{38, "ASDFGHJKL"}, Row{52, "ZXCVBNM"}}) {
+        const quint32 code = key.nativeScanCode();
+        if (code >= row.first && code < row.first + std::strlen(row.letters))
+            return Qt::Key_A + (row.letters[code - row.first] - 'A');
+    }
+    return 0;
+}
+
+// Watches the keys that reach the controls. Any key but a modifier ends a tool tip, as in desktop
+// programs (Qt ends one so only on macOS). A chord with Ctrl or Alt on a key whose layout gives no
+// Latin letter is taken as the letter of its place: an access key is pressed, a shortcut sent to
+// the control again with that letter. An Alt chord that reaches a control is no access key and
+// goes no further.
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() < Qt::Key_Shift || key->key() > Qt::Key_ScrollLock) && QToolTip::isVisible())
+        QToolTip::hideText();
+    if (event->type() != QEvent::KeyPress) return false;
+    const Qt::KeyboardModifiers chord =
+        key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const int letter = chord ? PhysicalLetter(*key) : 0;
+    if (!letter) return false;
+    if (chord == Qt::AltModifier) {
+        accessKey(Qt::Key(letter));
+        return true;
+    }
+    QKeyEvent again(QEvent::KeyPress, letter, key->modifiers(), key->nativeScanCode(),
+                    key->nativeVirtualKey(), key->nativeModifiers(), QString(), key->isAutoRepeat(),
+                    quint16(key->count()));
+    QCoreApplication::sendEvent(watched, &again);
+    return true;
+}
+
+// What Alt and the letter do: click the button whose caption marks it, or move the focus to the
+// control that the label marking it labels.
+void MainWindow::accessKey(Qt::Key letter) {
+    const QKeySequence chord(QKeyCombination(Qt::AltModifier, letter));
+    for (auto* button : findChildren<QAbstractButton*>())
+        if (button->isEnabled() && QKeySequence::mnemonic(button->text()) == chord) {
+            button->click();
+            return;
+        }
+    for (auto* label : findChildren<QLabel*>())
+        if (label->buddy() && QKeySequence::mnemonic(label->text()) == chord) {
+            label->buddy()->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
 }
 
 QImage PictureAtRatio(const QImage& stored, qreal ratio) {
