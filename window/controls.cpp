@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTextDocumentFragment>
 #include <QWheelEvent>
 
 namespace window {
@@ -120,14 +121,20 @@ void MultiLineBox::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 void MultiLineBox::insertFromMimeData(const QMimeData* source) {
-    if (maxLength_ <= 0 || !source->hasText() || source->text().size() <= room()) {
-        QPlainTextEdit::insertFromMimeData(source);
-        return;
+    if (isReadOnly() || !source->hasText()) return;  // a plain text box takes text alone
+    QString text = source->text();
+    if (maxLength_ > 0 && text.size() > room()) {
+        QApplication::beep();
+        text = Cut(text, room());
     }
-    QApplication::beep();
-    QMimeData cut;
-    cut.setText(Cut(source->text(), room()));
-    QPlainTextEdit::insertFromMimeData(&cut);
+    // Inserted as Qt's box inserts it, at its cursor, but the view follows the caret only once the
+    // event is done: a drop inserts inside an edit block, where the text is not laid out again
+    // until the block ends, and Qt's own insertion scrolls to the caret at once and reads a line
+    // of the old layout that is no longer there (a drop into a scrolled sample with a long wrapped
+    // word ended the program).
+    QTextCursor cursor = textCursor();
+    cursor.insertFragment(QTextDocumentFragment::fromPlainText(text));
+    QMetaObject::invokeMethod(this, &QPlainTextEdit::ensureCursorVisible, Qt::QueuedConnection);
 }
 
 void MultiLineBox::mouseMoveEvent(QMouseEvent* event) {

@@ -551,16 +551,17 @@ private:
                                         "txtHex",   "hsbRed", "cmdClose", "tColor"};
         const bool off = chance(15);
         const QPoint at = off ? QPoint(-20, -20) : pointIn(targets[below(8)]);
-        QString what = QStringLiteral("%1 the selection of %2 to %3")
-                           .arg(copy ? QStringLiteral("copy-drag") : QStringLiteral("drag"))
-                           .arg(QLatin1String(from));
+        QString what = QStringLiteral("%1 the selection of %2 to ")
+                           .arg(copy ? QStringLiteral("copy-drag") : QStringLiteral("drag"),
+                                QLatin1String(from));
         if (off) return what + QStringLiteral(" off the window");  // nobody takes it
         // The first widget under the point that takes drops, as Qt's drag looks for it.
         QWidget* target = w_->w->childAt(at);
         while (target && !target->acceptDrops() && target != w_->w.get())
             target = target->parentWidget();
         QWidget* control = target ? controlOf(target) : nullptr;
-        what += control ? control->objectName() : QStringLiteral("nothing");
+        what += control && control != w_->w.get() ? control->objectName()
+                                                  : QStringLiteral("the window");
         if (!target || !target->acceptDrops()) return what + QStringLiteral(", refused");
         QMimeData mime;
         mime.setText(QString(dragged).replace(QChar::ParagraphSeparator, u'\n'));
@@ -576,6 +577,7 @@ private:
             move.setDropAction(proposed);
             QApplication::sendEvent(target, &move);
             taken = move.isAccepted();
+            QCoreApplication::processEvents();  // the window paints before the button is let go
         }
         if (taken) {
             QDropEvent drop(local, actions, &mime, Qt::LeftButton, modifiers);
