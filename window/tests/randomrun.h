@@ -294,7 +294,7 @@ public:
             .arg(on);
     }
 
-    // Alt+E: Exit's access key clicks it after its press has been shown; waits for the click.
+    // Alt+E: Exit's access key clicks it at once; the wait is for a window that would be late.
     QString altE() {
         QWidget* target = focused();
         QTest::keyClick(target, Qt::Key_E, Qt::AltModifier);
