@@ -273,7 +273,9 @@ QString WrappedToolTip(const QString& tip) {
 }
 
 int PhysicalLetter(const QKeyEvent& key) {
-    if (key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z) return 0;
+    // A Latin layout, Dvorak or AZERTY, keeps its own letters and signs: only a key that gives a
+    // letter of another script is read by its place.
+    if (key.key() <= 0xff) return 0;
     // X and Wayland number a key by its Linux input code plus 8, the same whatever the layout.
     static const QString platform = QGuiApplication::platformName();
     if (platform != QLatin1String("xcb") && platform != QLatin1String("wayland")) return 0;

@@ -27,8 +27,9 @@ constexpr int kToolTipLine = 50;
 QString WrappedToolTip(const QString& tip);
 
 // The letter that a key stands for by its place on the keyboard, for the access keys and the
-// standard shortcuts: the letter of a US keyboard's key there when the layout in use gives it none
-// (a Cyrillic layout, say), else 0. Qt matches shortcuts by the letter that the layout gives.
+// standard shortcuts: the letter of a US keyboard's key there when the layout in use gives it a
+// character beyond Latin-1 (a Cyrillic letter, say), else 0. Qt matches shortcuts by the letter
+// that the layout gives.
 int PhysicalLetter(const QKeyEvent& key);
 
 // The background picture as the window paints it at `ratio` device pixels to a logical pixel:
