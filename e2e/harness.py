@@ -226,6 +226,10 @@ class XSession(ProcessGroup):
         return subprocess.run(["xdotool", *map(str, args)], env=self.env, check=True,
                               capture_output=True, text=True).stdout
 
+    def run(self, argv):
+        """Runs an X client of the session to its end, such as setxkbmap."""
+        return subprocess.run(argv, env=self.env, check=True, capture_output=True, text=True).stdout
+
     def screenshot(self, wid, path=None):
         """The window's pixels; also written to path as PNG when a path is given."""
         geometry = subprocess.run(["xwininfo", "-id", str(wid)], env=self.env, check=True,

@@ -65,6 +65,13 @@ def session():
     return XSession(dpi=96, wm=True)
 
 
+# The sample's text as the window opens, as Ctrl+A, Ctrl+C copy it.
+STORED_SAMPLE = " " * 80 + "\nEnter Text Here\n"
+
+# The boxes that show computed values; the user's edits there are put back.
+COMPUTED_BOXES = ["Text1", "Text2", "Text3", "txtHex"]
+
+
 def colour_of(value):
     """(r, g, b) of a colour value 0x00BBGGRR."""
     return value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF

@@ -1,6 +1,8 @@
 """The keyboard: Esc paints the sample's text in the sliders' colour whichever control has the
-focus, and the labels' access keys Alt+R, Alt+G and Alt+B reach txtHex, the first control after the
-labels that takes the focus."""
+focus, the labels' access keys Alt+R, Alt+G and Alt+B reach txtHex, the first control after the
+labels that takes the focus, and an Alt chord that is no access key types nothing. The access keys
+and the standard shortcuts go by the key's place on the keyboard, also under a layout without Latin
+letters. Every arrow key moves a focused scroll bar the way it points."""
 import unittest
 
 import mixerwindow as mw
@@ -61,6 +63,65 @@ class AccessKeys(unittest.TestCase):
                     m.key(key)
                     # Only txtHex holds this text; the sample, where the focus was, does not.
                     self.assertEqual(m.copy_focused(), "000000")
+
+
+    def test_an_alt_chord_that_is_no_access_key_types_nothing(self):
+        with mw.session() as x:
+            m = mw.Mixer.start(x)
+            m.key("ctrl+a")
+            m.type("kept")
+            for box in ["txtColor", "txtHex", "Text2"]:
+                with self.subTest(box):
+                    m.click(box)
+                    m.key("End", "alt+q", "alt+x", "alt+shift+z", "alt+5")
+                    self.assertEqual(m.copy_focused(), {"txtColor": "kept", "txtHex": "000000",
+                                                        "Text2": "0\n"}[box])
+
+
+# X key codes of a PC keyboard (Linux input codes plus 8), by the letter a US layout gives them.
+KEY_CODE = {"a": 38, "b": 56, "c": 54, "e": 26, "g": 42, "q": 24, "r": 27}
+
+
+class NonLatinLayout(unittest.TestCase):
+    def test_access_keys_and_shortcuts_by_the_place_of_the_key(self):
+        with mw.session() as x:
+            m = mw.Mixer.start(x)
+            x.run(["setxkbmap", "ru"])
+
+            def chord(modifier, letter):
+                return f"{modifier}+{KEY_CODE[letter]}"  # a number is a key code to xdotool
+            for letter in "rgb":
+                with self.subTest(f"Alt+{letter}"):
+                    m.click("txtColor")
+                    m.key(chord("alt", letter))
+                    copied = x.copied(lambda: m.key(chord("ctrl", "a"), chord("ctrl", "c")))
+                    self.assertEqual(copied, "000000")
+            m.click("txtColor")
+            m.key(chord("alt", "q"))
+            copied = x.copied(lambda: m.key(chord("ctrl", "a"), chord("ctrl", "c")))
+            self.assertEqual(copied, mw.STORED_SAMPLE, "Alt+Q changed the sample")
+            m.key(chord("alt", "e"))
+            self.assertEqual(m.app.wait(10), 0, "Alt+E did not end the program")
+
+
+class ScrollBarKeys(unittest.TestCase):
+    def test_every_arrow_moves_the_way_it_points(self):
+        with mw.session() as x:
+            m = mw.Mixer.start(x)
+            m.key("Tab", "Home")  # the focus starts in the sample; Tab reaches hsbRed
+            m.repeat("Right", 100)
+            red = 100
+            img, ok = m.wait(lambda img: m.sample(img) == (red, 0, 0))
+            self.assertTrue(ok, f"Right 100 times: the sample shows {m.sample(img)}")
+            for key in ["Left", "Right", "KP_Left", "KP_Right"]:
+                for modifier in ["", "shift+", "ctrl+", "alt+"]:
+                    with self.subTest(modifier + key):
+                        m.key(modifier + key)
+                        red += 1 if "Right" in key else -1
+                        img, ok = m.wait(lambda img: m.sample(img) == (red, 0, 0))
+                        self.assertTrue(ok, f"{modifier + key} should give {red}: the sample "
+                                            f"shows {m.sample(img)}")
+                        red = m.sample(img)[0]
 
 
 if __name__ == "__main__":

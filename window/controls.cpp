@@ -1,12 +1,15 @@
 #include "controls.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTextDocumentFragment>
+#include <QWheelEvent>
 
 namespace window {
 
@@ -43,9 +46,10 @@ HScrollBar::HScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
 void HScrollBar::keyPressEvent(QKeyEvent* event) {
     // QScrollBar runs its controls inverted, so that the wheel and Up/Down scroll as on a vertical
     // bar; that also makes Right decrease a horizontal bar. Right adds, Left subtracts, mirrored in
-    // right-to-left layouts; every other key and the wheel keep Qt's handling.
+    // right-to-left layouts, whatever modifier is held and also from the keypad (where Qt moves
+    // the bar all the same, inverted); every other key and the wheel keep Qt's handling.
     const bool right = event->key() == Qt::Key_Right, left = event->key() == Qt::Key_Left;
-    if ((right || left) && event->modifiers() == Qt::NoModifier) {
+    if (right || left) {
         const bool add = right != isRightToLeft();
         triggerAction(add ? SliderSingleStepAdd : SliderSingleStepSub);
         event->accept();
@@ -77,7 +81,18 @@ int MultiLineBox::room() const {
     return maxLength_ - (length - (cursor.selectionEnd() - cursor.selectionStart()));
 }
 
+bool IsAltChord(const QKeyEvent* event) {
+    const Qt::KeyboardModifiers held = event->modifiers();
+    return (held & Qt::AltModifier) && !(held & Qt::ControlModifier) && !event->text().isEmpty();
+}
+
 void MultiLineBox::keyPressEvent(QKeyEvent* event) {
+    if (IsAltChord(event)) {
+        // Qt's box types the letter of an Alt chord that is no access key; a mistyped access key
+        // leaves the text alone.
+        event->ignore();
+        return;
+    }
     if (maxLength_ > 0 && !isReadOnly()) {
         // What the key would type: a line break for Return and Enter, else its printable text.
         const QString text = event->text();
@@ -106,18 +121,105 @@ void MultiLineBox::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 void MultiLineBox::insertFromMimeData(const QMimeData* source) {
-    if (maxLength_ <= 0 || !source->hasText() || source->text().size() <= room()) {
-        QPlainTextEdit::insertFromMimeData(source);
+    if (isReadOnly() || !source->hasText()) return;  // a plain text box takes text alone
+    QString text = source->text();
+    if (maxLength_ > 0 && text.size() > room()) {
+        QApplication::beep();
+        text = Cut(text, room());
+    }
+    // Inserted as Qt's box inserts it, at its cursor, but the view follows the caret only once the
+    // event is done: a drop inserts inside an edit block, where the text is not laid out again
+    // until the block ends, and Qt's own insertion scrolls to the caret at once and reads a line
+    // of the old layout that is no longer there (a drop into a scrolled sample with a long wrapped
+    // word ended the program).
+    QTextCursor cursor = textCursor();
+    cursor.insertFragment(QTextDocumentFragment::fromPlainText(text));
+    QMetaObject::invokeMethod(this, &QPlainTextEdit::ensureCursorVisible, Qt::QueuedConnection);
+}
+
+void MultiLineBox::mouseMoveEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseMoveEvent(event);
+    // A move with the button held can start a drag of the selection, which runs until the button
+    // is released and takes that release for its drop. The box then never sees the release: when
+    // the move was outside it, its auto-scroll goes on with the button it believes held, and its
+    // next step starts a drag again, one that waits for a release that has already come. The box
+    // is given the release it missed, and keeps the selection and caret the drag left.
+    if ((event->buttons() & Qt::LeftButton) &&
+        !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+        const QTextCursor kept = textCursor();
+        QMouseEvent release(QEvent::MouseButtonRelease, event->position(), event->scenePosition(),
+                            event->globalPosition(), Qt::LeftButton, Qt::NoButton,
+                            event->modifiers());
+        QPlainTextEdit::mouseReleaseEvent(&release);
+        setTextCursor(kept);
+    }
+}
+
+void MultiLineBox::keepFirstLineInView() {
+    // The box sets the bar's range from its lines, and scrolls only within that range.
+    QScrollBar* bar = verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, bar, [bar](int, int maximum) {
+        if (maximum != 0) bar->setRange(0, 0);
+    });
+    bar->setRange(0, 0);
+}
+
+void MultiLineBox::wheelEvent(QWheelEvent* event) {
+    // Qt zooms the text of a read-only box on Ctrl and the wheel, beyond what the box can show; it
+    // scrolls the view instead, as in every other box.
+    if (isReadOnly() && (event->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event);
         return;
     }
-    QApplication::beep();
-    QMimeData cut;
-    cut.setText(Cut(source->text(), room()));
-    QPlainTextEdit::insertFromMimeData(&cut);
+    QPlainTextEdit::wheelEvent(event);
+}
+
+// Qt moves the pixels already drawn and paints only the strip that comes into view; the focus
+// ring drawn along the edges would move with them, and stay in the middle of the box. The whole
+// inside is painted again instead.
+void MultiLineBox::scrollContentsBy(int dx, int dy) {
+    QPlainTextEdit::scrollContentsBy(dx, dy);
+    viewport()->update();
+}
+
+void MultiLineBox::setHideSelection(bool hide) {
+    hideSelection_ = hide;
+    markSelection();
+}
+
+void MultiLineBox::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) markSelection();
+}
+
+// Qt draws the selection of a box without the focus in the palette's inactive highlight colours.
+// A box that keeps it marked draws it as it does with the focus; one that hides it draws it with
+// no background in the text's own colour, which follows the box's text colour as it changes.
+void MultiLineBox::markSelection() {
+    QPalette p = palette();
+    const QBrush highlight =
+        hideSelection_ ? QBrush(Qt::transparent) : p.brush(QPalette::Active, QPalette::Highlight);
+    const QBrush highlightedText = hideSelection_
+                                       ? p.brush(QPalette::Inactive, QPalette::Text)
+                                       : p.brush(QPalette::Active, QPalette::HighlightedText);
+    if (p.brush(QPalette::Inactive, QPalette::Highlight) == highlight &&
+        p.brush(QPalette::Inactive, QPalette::HighlightedText) == highlightedText)
+        return;
+    p.setBrush(QPalette::Inactive, QPalette::Highlight, highlight);
+    p.setBrush(QPalette::Inactive, QPalette::HighlightedText, highlightedText);
+    setPalette(p);  // raises PaletteChange again, which finds the palette as it should be
 }
 
 CommandButton::CommandButton(const QString& caption, QWidget* parent)
     : QPushButton(caption, parent) {}
+
+bool CommandButton::event(QEvent* event) {
+    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+        click();
+        return true;
+    }
+    return QPushButton::event(event);
+}
 
 void CommandButton::paintEvent(QPaintEvent*) {
     QStylePainter p(this);
@@ -172,6 +274,14 @@ void MultiLineBox::focusOutEvent(QFocusEvent* event) {
 }
 
 SingleLineBox::SingleLineBox(const QString& text, QWidget* parent) : QLineEdit(text, parent) {}
+
+void SingleLineBox::keyPressEvent(QKeyEvent* event) {
+    if (IsAltChord(event)) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
 
 void SingleLineBox::paintEvent(QPaintEvent* event) {
     QLineEdit::paintEvent(event);

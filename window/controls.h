@@ -3,7 +3,8 @@
 // HScrollBar turns QScrollBar's signals into the two events the procedures are bound to: Scroll at
 // every step of a thumb drag, with the value already at the thumb, and Change once for every other
 // move (arrow, track, key, wheel) and for a release of the thumb at a new position. It also takes
-// the focus and moves with the keyboard, Right and End towards 255.
+// the focus and moves with the keyboard, Right and End towards 255: every Left and Right, with any
+// modifier and on the keypad, moves the way its arrow points.
 //
 // MultiLineBox is a multi-line box that takes at most maxLength characters from the user: typing
 // stops at the limit, and a paste, a drop or an input method's text is cut to the room left, never
@@ -13,8 +14,15 @@
 // is laid out again breaking anywhere), so a pasted megabyte without a space would freeze the
 // window for minutes.
 //
+// A drag of the selection that starts with a move outside the box ends with the button's release:
+// Qt's box would otherwise go on auto-scrolling with the button it believes held, and start a new
+// drag with its next step, one that no release ends. An Alt chord that is no access key types
+// nothing. With hideSelection (the default, as the design's) the selection is marked only while
+// the box has the focus.
+//
 // CommandButton is a push button whose caption wraps over its lines at word boundaries, as a
-// caption longer than the button's width does; Qt's own button draws a single line.
+// caption longer than the button's width does; Qt's own button draws a single line. Its access key
+// clicks it at once, where Qt's button shows a press for 100 ms first.
 //
 // Every control that takes the focus draws the same focus ring while it has it, inside its own
 // rectangle: Fusion marks a focused scroll bar or multi-line box not at all, and a focused button
@@ -56,6 +64,7 @@ public:
     explicit CommandButton(const QString& caption, QWidget* parent = nullptr);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 };
 
@@ -70,6 +79,10 @@ public:
 
     void setMaxLength(int length) { maxLength_ = length; }  // 0: no limit
     int maxLength() const { return maxLength_; }
+    void setHideSelection(bool hide);
+    // Keeps the first line in view whatever the user does: the box shows one line and never
+    // scrolls, by the wheel, the keys or the mouse, to a line after it.
+    void keepFirstLineInView();
 
 protected:
     bool event(QEvent* event) override;
@@ -79,10 +92,16 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     int room() const;  // how many characters may still come in, in place of the selection
+    void markSelection();
     int maxLength_ = 0;
+    bool hideSelection_ = true;
 };
 
 class SingleLineBox : public QLineEdit {
@@ -91,7 +110,12 @@ public:
     explicit SingleLineBox(const QString& text, QWidget* parent = nullptr);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 };
+
+// Whether a key would be typed as an Alt chord: Alt held, without Ctrl, and a text to type. Such a
+// key is an access key or nothing.
+bool IsAltChord(const QKeyEvent* event);
 
 }  // namespace window

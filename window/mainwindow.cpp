@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -11,6 +12,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
+#include <QToolTip>
 #include <cstring>
 
 #include "controls.h"
@@ -64,9 +66,10 @@ QAccessibleInterface* AccessibleWindow(const QString& className, QObject* object
     return nullptr;
 }
 
-QPlainTextEdit* BuildMultiLineBox(const ControlDesign& c, QWidget* parent) {
+MultiLineBox* BuildMultiLineBox(const ControlDesign& c, QWidget* parent) {
     auto* box = new MultiLineBox(parent);
     box->setMaxLength(c.maxLength);
+    box->setHideSelection(c.hideSelection);
     box->setTabChangesFocus(true);  // Tab moves on, as in every other box
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -75,6 +78,9 @@ QPlainTextEdit* BuildMultiLineBox(const ControlDesign& c, QWidget* parent) {
     // clear of the whole ring.
     const bool oneLine = Pixels(c.height) < 40;
     box->document()->setDocumentMargin(oneLine ? 1 : MultiLineBox::kRingWidth);
+    // The stored text's line break makes an empty second line, to which the keys, the wheel and a
+    // click below the text would otherwise scroll the value out of view.
+    if (oneLine) box->keepFirstLineInView();
     QTextOption option = box->document()->defaultTextOption();
     option.setAlignment(HorizontalAlignment(c));
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -130,16 +136,7 @@ void MainWindow::build() {
         switch (c.cls) {
         case ControlClass::TextBox:
             if (c.multiLine) {
-                auto* box = BuildMultiLineBox(c, this);
-                if (!c.hideSelection) {
-                    // The selection stays marked, in the same colours, while the box lacks the
-                    // focus.
-                    QPalette p = box->palette();
-                    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
-                        p.setColor(QPalette::Inactive, role, p.color(QPalette::Active, role));
-                    box->setPalette(p);
-                }
-                w = box;
+                w = BuildMultiLineBox(c, this);
             } else {
                 w = BuildSingleLineBox(c, this);
             }
@@ -172,7 +169,8 @@ void MainWindow::build() {
         }
         w->setObjectName(QString::fromLatin1(c.name));
         w->setGeometry(Geometry(c));
-        if (*c.toolTip) w->setToolTip(QString::fromLatin1(c.toolTip));
+        if (*c.toolTip) w->setToolTip(WrappedToolTip(QString::fromLatin1(c.toolTip)));
+        w->installEventFilter(this);
         if (*c.accessibleName) w->setAccessibleName(QString::fromLatin1(c.accessibleName));
         w->setAccessibleDescription(
             QString::fromLatin1(*c.accessibleDescription ? c.accessibleDescription : c.toolTip));
@@ -254,6 +252,86 @@ void MainWindow::bind() {
     connect(Text2_, &QPlainTextEdit::textChanged, this, [this] { form_.Text2_Change(); });
     connect(Text3_, &QPlainTextEdit::textChanged, this, [this] { form_.Text3_Change(); });
     connect(txtHex_, &QLineEdit::textChanged, this, [this] { form_.txtHex_Change(); });
+    // The boxes that show computed values take no drop: one would be put back at once, and as a
+    // move it would first cut the dragged text from where it came from, such as the sample.
+    for (QWidget* box : std::initializer_list<QWidget*>{Text1_, Text2_, Text3_, txtHex_})
+        box->setAcceptDrops(false);
+}
+
+QString WrappedToolTip(const QString& tip) {
+    QStringList lines;
+    QString line;
+    for (const QString& word : tip.split(u' ', Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() > kToolTipLine) {
+            lines.append(line);
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!line.isEmpty()) lines.append(line);
+    return lines.join(u'\n');
+}
+
+int PhysicalLetter(const QKeyEvent& key) {
+    // A Latin layout, Dvorak or AZERTY, keeps its own letters and signs: only a key that gives a
+    // letter of another script is read by its place.
+    if (key.key() <= 0xff) return 0;
+    // X and Wayland number a key by its Linux input code plus 8, the same whatever the layout.
+    static const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("xcb") && platform != QLatin1String("wayland")) return 0;
+    struct Row {
+        quint32 first;
+        const char* letters;
+    };
+    for (const Row& row : {Row{24, "QWERTYUIOP"}, Row{38, "ASDFGHJKL"}, Row{52, "ZXCVBNM"}}) {
+        const quint32 code = key.nativeScanCode();
+        if (code >= row.first && code < row.first + std::strlen(row.letters))
+            return Qt::Key_A + (row.letters[code - row.first] - 'A');
+    }
+    return 0;
+}
+
+// Watches the keys that reach the controls. Any key but a modifier ends a tool tip, as in desktop
+// programs (Qt ends one so only on macOS). A chord with Ctrl or Alt on a key whose layout gives no
+// Latin letter is taken as the letter of its place: an access key is pressed, a shortcut sent to
+// the control again with that letter. An Alt chord that reaches a control is no access key and
+// goes no further.
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() < Qt::Key_Shift || key->key() > Qt::Key_ScrollLock) && QToolTip::isVisible())
+        QToolTip::hideText();
+    if (event->type() != QEvent::KeyPress) return false;
+    const Qt::KeyboardModifiers chord =
+        key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const int letter = chord ? PhysicalLetter(*key) : 0;
+    if (!letter) return false;
+    if (chord == Qt::AltModifier) {
+        accessKey(Qt::Key(letter));
+        return true;
+    }
+    QKeyEvent again(QEvent::KeyPress, letter, key->modifiers(), key->nativeScanCode(),
+                    key->nativeVirtualKey(), key->nativeModifiers(), QString(), key->isAutoRepeat(),
+                    quint16(key->count()));
+    QCoreApplication::sendEvent(watched, &again);
+    return true;
+}
+
+// What Alt and the letter do: click the button whose caption marks it, or move the focus to the
+// control that the label marking it labels.
+void MainWindow::accessKey(Qt::Key letter) {
+    const QKeySequence chord(QKeyCombination(Qt::AltModifier, letter));
+    for (auto* button : findChildren<QAbstractButton*>())
+        if (button->isEnabled() && QKeySequence::mnemonic(button->text()) == chord) {
+            button->click();
+            return;
+        }
+    for (auto* label : findChildren<QLabel*>())
+        if (label->buddy() && QKeySequence::mnemonic(label->text()) == chord) {
+            label->buddy()->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
 }
 
 QImage PictureAtRatio(const QImage& stored, qreal ratio) {

@@ -14,11 +14,23 @@
 #include "form1.h"
 #include "qttoolkit.h"
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
 namespace window {
+
+// A tool tip as the window shows it: broken at spaces into lines of at most kToolTipLine
+// characters, as desktop programs wrap a long tip, instead of one line wider than the window.
+constexpr int kToolTipLine = 50;
+QString WrappedToolTip(const QString& tip);
+
+// The letter that a key stands for by its place on the keyboard, for the access keys and the
+// standard shortcuts: the letter of a US keyboard's key there when the layout in use gives it a
+// character beyond Latin-1 (a Cyrillic letter, say), else 0. Qt matches shortcuts by the letter
+// that the layout gives.
+int PhysicalLetter(const QKeyEvent& key);
 
 // The background picture as the window paints it at `ratio` device pixels to a logical pixel:
 // as stored at 1, smoothly scaled to the device's pixels otherwise.
@@ -43,10 +55,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
     void bind();
+    void accessKey(Qt::Key letter);
 
     QtToolkit tk_;
     std::unique_ptr<mixer::Toolkit> wrapper_;  // null unless a test put one in

@@ -14,22 +14,28 @@
 //     Text1..Text3 and txtHex hold the texts computed from them; before it, the background is the
 //     stored one and each box holds either its stored text or the computed one;
 //   - the sample's text colour is what the last click of the text colour button made it;
-//   - the sample's text is what the user's own edits of it made it: every edit is replayed on a
-//     copy of the text, from the cursor and selection the box had, and every other event must
-//     leave it as it was;
+//   - the sample's text changes only by an edit made in the sample itself: every edit by a key is
+//     replayed on a copy of the text, from the cursor and selection the box had; a drop or a
+//     middle click into the sample is such an edit too, and its outcome is taken as the new text;
+//     every other event, a drag out of the sample included, must leave it as it was;
 //   - no procedure ran more than one level deep (CallWatch);
 //   - Exit ended the program when, and only when, it was clicked.
 // Exit and the close box end one window's life: the run then opens a fresh window, as a user
 // starts the program again.
 //
-// Left out on purpose, because they open a nested event loop that waits for a person (a context
-// menu, a drag and drop of selected text), or because replaying them would mean rebuilding the
-// editor's own rules: the menu key, right clicks, mouse drags inside text, double clicks,
-// Insert (overwrite mode), undo and redo, and deleting by word or by line.
+// A drag is delivered as Qt's drag delivers it, to the first widget under the drop point that takes
+// drops, and as its source does, the dragged text is taken out of the source box when the drop
+// took it as a move into another control; the drag's own event loop, which waits for a person,
+// is left out (the end-to-end tests drag with a real pointer). Left out on purpose, because they
+// open a nested event loop that waits for a person (a context menu), or because replaying them
+// would mean rebuilding the editor's own rules: the menu key, right clicks, double clicks, Insert
+// (overwrite mode), undo and redo, and deleting by word or by line.
 #pragma once
 
 #include <QCloseEvent>
+#include <QDrag>
 #include <QElapsedTimer>
+#include <QMimeData>
 #include <QTextDocument>
 #include <array>
 #include <cstdint>
@@ -132,6 +138,7 @@ constexpr auto kNo = Qt::NoModifier;
 constexpr auto kShift = Qt::ShiftModifier;
 constexpr auto kCtrl = Qt::ControlModifier;
 constexpr auto kAlt = Qt::AltModifier;
+constexpr auto kPad = Qt::KeypadModifier;
 
 // Every key the window's controls handle, with how often a user presses it.
 inline const std::vector<Key>& Keys() {
@@ -167,6 +174,23 @@ inline const std::vector<Key>& Keys() {
         {K::Key_R, kAlt, Edit::None, "Alt+R", 1},
         {K::Key_G, kAlt, Edit::None, "Alt+G", 1},
         {K::Key_B, kAlt, Edit::None, "Alt+B", 1},
+        // No access key: an Alt chord types nothing.
+        {K::Key_Q, kAlt, Edit::None, "Alt+Q", 1},
+        {K::Key_X, kAlt | kShift, Edit::None, "Alt+Shift+X", 1},
+        {K::Key_5, kAlt, Edit::None, "Alt+5", 1},
+        // The arrows from the keypad and with each modifier.
+        {K::Key_Left, kPad, Edit::None, "KP_Left", 2},
+        {K::Key_Right, kPad, Edit::None, "KP_Right", 2},
+        {K::Key_Up, kPad, Edit::None, "KP_Up", 1},
+        {K::Key_Down, kPad, Edit::None, "KP_Down", 1},
+        {K::Key_Left, kPad | kShift, Edit::None, "Shift+KP_Left", 1},
+        {K::Key_Right, kPad | kCtrl, Edit::None, "Ctrl+KP_Right", 1},
+        {K::Key_Right, kCtrl, Edit::None, "Ctrl+Right", 1},
+        {K::Key_Left, kAlt, Edit::None, "Alt+Left", 1},
+        {K::Key_Right, kAlt, Edit::None, "Alt+Right", 1},
+        {K::Key_Left, kCtrl | kShift, Edit::None, "Ctrl+Shift+Left", 1},
+        {K::Key_Down, kCtrl, Edit::None, "Ctrl+Down", 1},
+        {K::Key_Up, kAlt, Edit::None, "Alt+Up", 1},
     };
     return keys;
 }
@@ -270,7 +294,7 @@ public:
             .arg(on);
     }
 
-    // Alt+E: Exit's access key clicks it after its press has been shown; waits for the click.
+    // Alt+E: Exit's access key clicks it at once; the wait is for a window that would be late.
     QString altE() {
         QWidget* target = focused();
         QTest::keyClick(target, Qt::Key_E, Qt::AltModifier);
@@ -455,9 +479,7 @@ private:
         QWidget* target = w_->w->childAt(at);
         if (!target) target = w_->w.get();
         const QPoint local = target->mapFrom(w_->w.get(), at);
-        QWidget* control = target;  // a box's viewport belongs to its box
-        while (control != w_->w.get() && control->parentWidget() != w_->w.get())
-            control = control->parentWidget();
+        QWidget* control = controlOf(target);
         QTest::mouseClick(target, Qt::LeftButton, modifiers, local);
         buttonClicked(control);
         return QStringLiteral("click%1 at %2,%3 on %4")
@@ -471,14 +493,115 @@ private:
         return QPoint(r.left() + below(r.width()), r.top() + below(r.height()));
     }
 
-    QString wheel(QWidget* control, QPoint at, int delta) {
+    QString wheel(QWidget* control, QPoint at, int delta, Qt::KeyboardModifiers modifiers = kNo,
+                  bool sideways = false) {
         QWidget* target = control->childAt(at);
         if (!target) target = control;
         const QPoint local = target->mapFrom(control, at);
-        QWheelEvent wheel(local, target->mapToGlobal(local), QPoint(), QPoint(0, delta),
-                          held_ ? Qt::LeftButton : Qt::NoButton, kNo, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(local, target->mapToGlobal(local), QPoint(),
+                          sideways ? QPoint(delta, 0) : QPoint(0, delta),
+                          held_ ? Qt::LeftButton : Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                          false);
         QApplication::sendEvent(target, &wheel);
-        return QStringLiteral("wheel %1 on %2").arg(delta).arg(control->objectName());
+        return QStringLiteral("wheel %1%2 with modifiers %3 on %4")
+            .arg(delta)
+            .arg(sideways ? QStringLiteral(" sideways") : QString())
+            .arg(int(modifiers), 0, 16)
+            .arg(control->objectName());
+    }
+
+    // The control of the window a widget belongs to (a box's viewport belongs to its box), or
+    // the window itself.
+    QWidget* controlOf(QWidget* widget) const {
+        QWidget* control = widget;
+        while (control && control != w_->w.get() && control->parentWidget() != w_->w.get())
+            control = control->parentWidget();
+        return control ? control : w_->w.get();
+    }
+
+    // A middle click on a box: a paste of the primary selection where the platform has one. In
+    // the sample it is the user's edit there, and its outcome is the new text.
+    QString middleClick(const char* name) {
+        const QPoint at = pointIn(name);
+        QWidget* target = w_->w->childAt(at);
+        if (!target) target = w_->w.get();
+        QTest::mouseClick(target, Qt::MiddleButton, kNo, target->mapFrom(w_->w.get(), at));
+        auto* sample = w_->find<QPlainTextEdit>("txtColor");
+        if (controlOf(target) == sample) sample_ = Stored(sample);
+        return QStringLiteral("middle click at %1,%2 on %3").arg(at.x()).arg(at.y()).arg(name);
+    }
+
+    // A drag of a box's selection (all of it when nothing is selected) to a point of the window
+    // or off it, as a move or, with Ctrl, as a copy; see the head of this file.
+    QString dragSelection() {
+        static const char* sources[] = {"txtColor", "txtColor", "Text1",
+                                        "Text2",    "Text3",    "txtHex"};
+        const char* from = sources[below(6)];
+        QWidget* source = w_->control(from);
+        auto* edit = qobject_cast<QPlainTextEdit*>(source);
+        auto* line = qobject_cast<QLineEdit*>(source);
+        if (edit && !edit->textCursor().hasSelection()) edit->selectAll();
+        if (line && !line->hasSelectedText()) line->selectAll();
+        const QString dragged = edit ? edit->textCursor().selectedText() : line->selectedText();
+        const bool copy = chance(30);
+        const bool editable = edit ? !edit->isReadOnly() : !line->isReadOnly();
+        const Qt::DropActions actions = editable ? Qt::CopyAction | Qt::MoveAction : Qt::CopyAction;
+        const Qt::KeyboardModifiers modifiers = copy ? kCtrl : kNo;
+        static const char* targets[] = {"txtColor", "Text1",  "Text2",    "Text3",
+                                        "txtHex",   "hsbRed", "cmdClose", "tColor"};
+        const bool off = chance(15);
+        const QPoint at = off ? QPoint(-20, -20) : pointIn(targets[below(8)]);
+        QString what = QStringLiteral("%1 the selection of %2 to ")
+                           .arg(copy ? QStringLiteral("copy-drag") : QStringLiteral("drag"),
+                                QLatin1String(from));
+        if (off) return what + QStringLiteral(" off the window");  // nobody takes it
+        // The first widget under the point that takes drops, as Qt's drag looks for it.
+        QWidget* target = w_->w->childAt(at);
+        while (target && !target->acceptDrops() && target != w_->w.get())
+            target = target->parentWidget();
+        QWidget* control = target ? controlOf(target) : nullptr;
+        what += control && control != w_->w.get() ? control->objectName()
+                                                  : QStringLiteral("the window");
+        if (!target || !target->acceptDrops()) return what + QStringLiteral(", refused");
+        QMimeData mime;
+        mime.setText(QString(dragged).replace(QChar::ParagraphSeparator, u'\n'));
+        const QPointF local = target->mapFrom(w_->w.get(), at);
+        const Qt::DropAction proposed = copy || !editable ? Qt::CopyAction : Qt::MoveAction;
+        QDragEnterEvent enter(local.toPoint(), actions, &mime, Qt::LeftButton, modifiers);
+        enter.setDropAction(proposed);
+        QApplication::sendEvent(target, &enter);
+        Qt::DropAction done = Qt::IgnoreAction;
+        bool taken = enter.isAccepted();
+        if (taken) {  // a drag moves over its target before it drops
+            QDragMoveEvent move(local.toPoint(), actions, &mime, Qt::LeftButton, modifiers);
+            move.setDropAction(proposed);
+            QApplication::sendEvent(target, &move);
+            taken = move.isAccepted();
+            QCoreApplication::processEvents();  // the window paints before the button is let go
+        }
+        if (taken) {
+            QDropEvent drop(local, actions, &mime, Qt::LeftButton, modifiers);
+            drop.setDropAction(proposed);
+            QApplication::sendEvent(target, &drop);
+            if (drop.isAccepted()) done = drop.dropAction();
+        } else {
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(target, &leave);
+        }
+        auto* sample = w_->find<QPlainTextEdit>("txtColor");
+        // The source takes a moved text out when it went into another control.
+        if (done == Qt::MoveAction && control != source) {
+            if (edit) {
+                QTextCursor cursor = edit->textCursor();
+                cursor.removeSelectedText();
+            } else {
+                line->del();
+            }
+        }
+        if (control == sample && done != Qt::IgnoreAction) sample_ = Stored(sample);
+        return what + (done == Qt::IgnoreAction ? QStringLiteral(", refused")
+                       : done == Qt::MoveAction ? QStringLiteral(", moved")
+                                                : QStringLiteral(", copied"));
     }
 
     // One of Keys(), drawn by how often a user presses it.
@@ -567,13 +690,23 @@ private:
                 what = clickAt(chance(50) ? pointIn(others[below(4)])
                                           : QPoint(below(w_->w->width()), below(40)),
                                kNo);
-            } else if (roll < 960) {
-                static const char* wheeled[] = {"hsbRed",   "hsbGreen", "hsbBlue",
-                                                "txtColor", "Text2",    "txtHex"};
-                QWidget* control = w_->control(wheeled[below(6)]);
+            } else if (roll < 930) {
+                // Over any control, the window's own background included, with any modifier.
+                const auto& controls = window::Form1Design().controls;
+                QWidget* control =
+                    chance(5)
+                        ? w_->w.get()
+                        : w_->control(controls[std::size_t(below(int(controls.size())))].name);
+                static const Qt::KeyboardModifiers held[] = {kNo,   kNo,  kShift,
+                                                             kCtrl, kAlt, kCtrl | kShift};
                 const int delta = chance(80) ? (chance(50) ? 120 : -120) : between(-30, 30);
-                what = wheel(control, control->rect().center(), delta);
-            } else if (roll < 998)
+                what = wheel(control, control->rect().center(), delta, held[below(6)], chance(10));
+            } else if (roll < 945) {
+                static const char* boxes[] = {"txtColor", "Text1", "Text2", "Text3", "txtHex"};
+                what = middleClick(boxes[below(5)]);
+            } else if (roll < 960)
+                what = dragSelection();
+            else if (roll < 998)
                 what = key(pickKey());
             else if (roll < 999)
                 what = chance(40) ? altE() : clickAt(pointIn("cmdClose"), kNo);

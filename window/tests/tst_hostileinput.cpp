@@ -87,6 +87,7 @@ private slots:
     void keyMashingAndEscDuringAHeldDrag();
     void exitDuringADrag();
     void closeBoxDuringAPaste();
+    void dropIntoAScrolledSample();
 };
 
 void tst_HostileInput::bigPastesIntoTheSample_data() {
@@ -283,6 +284,35 @@ void tst_HostileInput::closeBoxDuringAPaste() {
     QVERIFY(!w.w->isVisible());
     QCOMPARE(w.exits, 0);
     QCOMPARE(w.sampleBack(), QColor(64, 0, 64));
+}
+
+// A text dropped into the sample where a long word wraps over the lines scrolled out of view is
+// inserted where it was dropped. Qt's box ended the program there: it scrolled to the caret inside
+// the drop's edit block, from a layout the insertion had made stale.
+void tst_HostileInput::dropIntoAScrolledSample() {
+    Window w;
+    auto* sample = w.find<QPlainTextEdit>("txtColor");
+    w.paste(sample, QString(300, u'w') + u'\n');
+    QCoreApplication::processEvents();
+    QVERIFY(sample->verticalScrollBar()->value() > 0);
+    QWidget* viewport = sample->viewport();
+    const QPoint at(viewport->width() / 2, 25);
+    const int position = sample->cursorForPosition(at).position();
+    QMimeData mime;
+    mime.setText(QStringLiteral("001B01"));
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QVERIFY(move.isAccepted());
+    QCoreApplication::processEvents();
+    const QString before = Stored(sample);
+    QDropEvent drop(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    QCOMPARE(Stored(sample), QString(before).insert(position, QStringLiteral("001B01")));
+    QCoreApplication::processEvents();
+    QVERIFY(sample->viewport()->rect().intersects(sample->cursorRect()));
 }
 
 QTEST_MAIN(tst_HostileInput)

@@ -95,7 +95,10 @@ void tst_MainWindow::designSettings() {
         QVERIFY2(widget, c.name);
         QCOMPARE(widget->geometry(), QRect(window::Pixels(c.left), window::Pixels(c.top),
                                            window::Pixels(c.width), window::Pixels(c.height)));
-        QCOMPARE(widget->toolTip(), QString::fromLatin1(c.toolTip));
+        // A long tip is wrapped at spaces: line breaks in its place, the words the design's.
+        QCOMPARE(QString(widget->toolTip()).replace(u'\n', u' '), QString::fromLatin1(c.toolTip));
+        for (const QString& line : widget->toolTip().split(u'\n'))
+            QVERIFY2(line.size() <= window::kToolTipLine, qPrintable(line));
         if (auto* label = qobject_cast<QLabel*>(widget)) {
             QCOMPARE(label->text(), QString::fromStdString(c.text));
             QVERIFY(label->autoFillBackground());
@@ -461,7 +464,8 @@ void tst_MainWindow::exitByClickSpaceAndAltE() {
         QTest::keyClick(exit, Qt::Key_Space);
     } else
         QTest::keyClick(sample, Qt::Key_E, Qt::AltModifier);
-    QTRY_COMPARE(w.exits, 1);
+    // At once, before the event loop runs again: no event is delivered in between.
+    QCOMPARE(w.exits, 1);
     QVERIFY(!w.w->isVisible());
 }
 

@@ -15,6 +15,8 @@ class tst_Rendering : public QObject {
 private slots:
     void initTestCase() { QApplication::setStyle(QStringLiteral("Fusion")); }
     void controlsStandWhereDesigned();
+    void rectanglesAsDesignedInPixels();
+    void captionsDrawnWithAccessKeysUnderlined();
     void coloursOfLabelsAndSample();
     void pictureDrawnUnscaledAtTopLeft();
 
@@ -77,6 +79,99 @@ void tst_Rendering::controlsStandWhereDesigned() {
                                     .arg(QLatin1String(c.name))
                                     .arg(p.x())
                                     .arg(p.y())));
+    }
+}
+
+// The same, against the rectangles of the design written out here in pixels, so that a mistyped
+// number in the window's design table shows as a control drawn elsewhere.
+void tst_Rendering::rectanglesAsDesignedInPixels() {
+    const std::pair<const char*, QRect> designed[] = {
+        {"txtColor", {48, 184, 521, 81}}, {"hsbRed", {56, 56, 433, 25}},
+        {"hsbGreen", {56, 104, 433, 25}}, {"hsbBlue", {56, 152, 433, 25}},
+        {"cmdClose", {304, 272, 81, 33}}, {"Red", {8, 64, 33, 17}},
+        {"Green", {8, 112, 33, 17}},      {"Blue", {8, 160, 33, 17}},
+        {"txtHex", {72, 272, 225, 33}},   {"Label1", {8, 280, 49, 17}},
+        {"Text1", {504, 56, 49, 19}},     {"Text2", {504, 104, 49, 19}},
+        {"Text3", {504, 152, 49, 19}},    {"tColor", {416, 272, 153, 33}},
+    };
+    Window w;
+    const QImage shown = Grab(w.w.get());
+    const qreal ratio = shown.devicePixelRatio();
+    const QImage picture = GrabPictureAlone(w.w.get());
+    QCOMPARE(shown.size(), (QSizeF(611, 334) * ratio).toSize());
+    QCOMPARE(w.w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 14);
+    for (const auto& [name, logical] : designed) {
+        const QRect r =
+            QRectF(QPointF(logical.topLeft()) * ratio, QSizeF(logical.size()) * ratio).toRect();
+        QVERIFY2(DifferingShare(shown, picture, r) > 0.9, name);
+        for (const QPoint& p : Ring(r)) QVERIFY2(shown.pixel(p) == picture.pixel(p), name);
+    }
+}
+
+// Captions as drawn: the text colour button's on two lines; an access key's letter underlined and
+// its ampersand not drawn, on Exit and the channel labels.
+void tst_Rendering::captionsDrawnWithAccessKeysUnderlined() {
+    Window w;
+    // Pixels of a caption: dark, and far from the control's own colour.
+    const auto inkRows = [](const QImage& img, QRgb background, QRect area) {
+        std::vector<std::pair<int, int>> rows;  // per row: first and last ink column, or -1
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            int first = -1, last = -1;
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb p = img.pixel(x, y);
+                const int far = std::abs(qRed(p) - qRed(background)) +
+                                std::abs(qGreen(p) - qGreen(background)) +
+                                std::abs(qBlue(p) - qBlue(background));
+                if (qGray(p) < 100 && far > 200) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+            }
+            rows.emplace_back(first, last);
+        }
+        return rows;
+    };
+    {
+        QWidget* button = w.control("tColor");
+        const QImage img = Grab(button);
+        const int in = int(4 * img.devicePixelRatio());
+        const QRect area = img.rect().adjusted(in, in, -in, -in);
+        const auto rows = inkRows(img, img.pixel(in, img.height() / 2), area);
+        int lines = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            lines += rows[i].first >= 0 && (i == 0 || rows[i - 1].first < 0);
+        QCOMPARE(lines, 2);
+    }
+    for (const char* name : {"cmdClose", "Red", "Green", "Blue"}) {
+        QWidget* control = w.control(name);
+        const QImage img = Grab(control);
+        const qreal ratio = img.devicePixelRatio();
+        const bool button = qobject_cast<QPushButton*>(control);
+        const int in = int((button ? 4 : 0) * ratio);
+        const QRect area = img.rect().adjusted(in, in, -in, -in);
+        const QRgb background = button ? img.pixel(in, img.height() / 2) : img.pixel(0, 0);
+        const auto rows = inkRows(img, background, area);
+        int left = img.width(), right = -1, bottom = -1;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].first >= 0) {
+                left = std::min(left, rows[i].first);
+                right = std::max(right, rows[i].second);
+                bottom = int(i);
+            }
+        QVERIFY2(bottom >= 0, name);
+        const QString caption = Designed(name).text.c_str();
+        const QString shown = QString(caption).remove(u'&');
+        const QFontMetricsF fm(control->font());
+        // As wide as the caption without its ampersand: narrower by the ampersand's width.
+        const qreal width = (right - left + 1) / ratio;
+        QVERIFY2(std::abs(width - fm.horizontalAdvance(shown)) < 3,
+                 qPrintable(QStringLiteral("%1: %2 pixels of ink").arg(name).arg(width)));
+        // The lowest row is the underline, under the first letter alone.
+        const qreal line =
+            (rows[std::size_t(bottom)].second - rows[std::size_t(bottom)].first + 1) / ratio;
+        QVERIFY2(line >= 2 && line < fm.horizontalAdvance(shown.left(1)) + 2,
+                 qPrintable(QStringLiteral("%1: lowest row %2 pixels").arg(name).arg(line)));
+        QVERIFY2(std::abs(rows[std::size_t(bottom)].first - left) <= 1 * ratio + 1, name);
     }
 }
 
