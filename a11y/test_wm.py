@@ -94,10 +94,34 @@ def test_window_keeps_its_design(mixer, window_manager, request_name):
 def test_window_keeps_its_size_without_a_manager(x_server, start_mixer):
     x, env = x_server
     mixer = start_mixer(env)
+    # What the window offers a manager: moving and closing, no resizing, minimising or
+    # maximising (Motif's flags: functions and decorations given; move 4, close 32).
+    hints = x.prop(mixer.win, "_MOTIF_WM_HINTS")
+    assert hints[:2] == [3, 4 | 32], hints
     request_size(mixer)
     barrier(x, None)
     wait_for(lambda: tuple(x.rect(mixer.win)[2:]) == DESIGN, 30,
              f"the window to return to its size (now {x.rect(mixer.win)[2:]})")
+
+
+def test_window_paints_all_it_is_forced_to_take_without_a_manager(x_server, start_mixer):
+    """A client that sizes the window again each time it returns, as an insisting manager does:
+    the window gives in after some refusals, and then paints every pixel it has."""
+    x, env = x_server
+    mixer = start_mixer(env)
+    forced = (900, 600)
+
+    def size():
+        return tuple(x.rect(mixer.win)[2:])
+    for _ in range(10):
+        request_size(mixer)
+        barrier(x, None)
+        wait_for(lambda: size() == DESIGN or (size() == forced and unpainted(mixer) == 0), 30,
+                 f"the window to turn the size down or paint all of it (now {size()}, "
+                 f"{unpainted(mixer)} unpainted pixels)")
+        if size() == forced:
+            break
+    assert size() == forced, "the window never gave in"
 
 
 @pytest.mark.parametrize("window_manager", MANAGERS, indirect=True)

@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
@@ -116,6 +117,7 @@ MainWindow::MainWindow(QWidget* parent, const ToolkitWrapper& wrap)
     Q_UNUSED(factoryInstalled);
     build();
     bind();
+    qApp->installEventFilter(this);  // sees the user's input, for keepDesign
 }
 
 void MainWindow::setEndProgram(std::function<void()> endProgram) {
@@ -276,15 +278,13 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 // The window has one size and no maximised or full-screen state; its size hints say so, but some
 // window managers size it or change its state when asked all the same, and without a window
 // manager any client can size it. The window turns such a change down: it asks for its state and
-// size back. A manager that insists is left to have its way after a few refusals in a row, rather
-// than ask back and forth for ever; paintEvent paints whatever more it is given.
+// size back. A manager that insists, forcing the change again each time, is left to have its way
+// after a few refusals with no input from the user between them, rather than be asked back and
+// forth for ever; paintEvent paints whatever more it is given.
 void MainWindow::keepDesign() {
     constexpr Qt::WindowStates kForced = Qt::WindowMaximized | Qt::WindowFullScreen;
     constexpr int kRefusals = 3;
-    if (!(windowState() & kForced) && size() == minimumSize()) {
-        turnDowns_ = 0;
-        return;
-    }
+    if (!(windowState() & kForced) && size() == minimumSize()) return;
     if (turnDownQueued_ || turnDowns_ >= kRefusals) return;
     turnDownQueued_ = true;
     ++turnDowns_;
@@ -297,6 +297,19 @@ void MainWindow::keepDesign() {
             if (size() != minimumSize()) resize(minimumSize());
         },
         Qt::QueuedConnection);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+        // The user is at the window: a forced change after this is a new one, not insistence.
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
+            turnDowns_ = 0;
+        break;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {

@@ -47,6 +47,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
@@ -54,7 +55,7 @@ private:
     void keepDesign();
     void centreFrame();
 
-    int turnDowns_ = 0;  // sizes or states turned down in a row, see keepDesign
+    int turnDowns_ = 0;  // sizes or states turned down since the last input
     bool turnDownQueued_ = false;
     bool centring_ = true;  // until the window manager's frame is known
 
