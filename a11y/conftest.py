@@ -121,13 +121,6 @@ class X:
         pos = win.translate_coords(self.root, 0, 0)
         return (-pos.x, -pos.y, g.width, g.height)
 
-    def frame_extents(self, win):
-        """The frame's left, right, top and bottom widths around win, as its window manager draws
-        them (from the window tree: not every manager sets _NET_FRAME_EXTENTS)."""
-        fx, fy, fw, fh = self.rect(self.frame_of(win))
-        x, y, w, h = self.rect(win)
-        return (x - fx, fx + fw - x - w, y - fy, fy + fh - y - h)
-
     def work_area(self):
         area = self.prop(self.root, "_NET_WORKAREA")
         if area and len(area) >= 4:
