@@ -184,14 +184,14 @@ class AtspiTest(unittest.TestCase):
                 self.assertLessEqual(has | {"enabled", "showing", "visible"}, states)
                 self.assertFalse(states & lacks, states & lacks)
 
-        # Each channel label's access key reaches the combined box, and labels it; the "Hex Value"
-        # label has no access key and labels nothing.
+        # Each channel label's access key reaches the combined box, and says so; the box is
+        # labelled by none of them, since a screen reader would name it after its first label.
+        # The "Hex Value" label has no access key and labels nothing.
         def related(accessible, relation):
             return sorted(r.getTarget(i).name for r in accessible.getRelationSet()
                           if r.getRelationType() == relation for i in range(r.getNTargets()))
         hex_box = m.control("Hex Value", "text")
-        self.assertEqual(related(hex_box, self.atspi.RELATION_LABELLED_BY),
-                         ["Blue", "Green", "Red"])
+        self.assertEqual(related(hex_box, self.atspi.RELATION_LABELLED_BY), [])
         for label in ("Red", "Green", "Blue"):
             self.assertEqual(related(m.control(label, "label"), self.atspi.RELATION_LABEL_FOR),
                              ["Hex Value"])

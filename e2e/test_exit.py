@@ -26,8 +26,9 @@ class Exit(unittest.TestCase):
         for what, way in WAYS:
             with self.subTest(what), mw.session() as x:
                 m = mw.Mixer.start(x)
-                m.type("unsaved")  # the focus starts in the sample
-                self.assertEqual(m.read("txtColor")[:7], "unsaved")
+                # The focus starts in the sample, the caret at the start of its words.
+                m.type("unsaved")
+                self.assertEqual(m.read("txtColor").splitlines()[1][:7], "unsaved")
                 m.click("txtColor")
                 m.key("ctrl+Home")
                 start = time.monotonic()

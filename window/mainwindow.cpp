@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
@@ -12,11 +13,15 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QToolTip>
 #include <cstring>
 
+#include "accessibletext.h"
 #include "controls.h"
 #include "design.h"
+#include "x11frame.h"
 
 namespace window {
 
@@ -59,10 +64,13 @@ bool TakesFocus(ControlClass cls) { return cls != ControlClass::Label; }
 
 // Qt presents a plain QWidget as a filler, even as a top-level window; a screen reader then finds
 // no window around the controls to announce by its title. The mixer window is a frame.
+// The one-line box presents its text as the multi-line boxes do (see accessibletext.h).
 QAccessibleInterface* AccessibleWindow(const QString& className, QObject* object) {
     if (className == QLatin1String(MainWindow::staticMetaObject.className()) &&
         object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    if (className == QLatin1String(SingleLineBox::staticMetaObject.className()))
+        return new AccessibleSingleLineBox(static_cast<QLineEdit*>(object));
     return nullptr;
 }
 
@@ -100,6 +108,26 @@ QLineEdit* BuildSingleLineBox(const ControlDesign& c, QWidget* parent) {
     return box;
 }
 
+// Calls back when the user presses a key or a mouse button anywhere in the window; installed on
+// the application, it sees the input before any control does, and lets it through.
+class InputWatcher : public QObject {
+public:
+    InputWatcher(QWidget* window, std::function<void()> seen)
+        : QObject(window), window_(window), seen_(std::move(seen)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) &&
+            watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == window_)
+            seen_();
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    std::function<void()> seen_;
+};
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent, const ToolkitWrapper& wrap)
@@ -115,6 +143,8 @@ MainWindow::MainWindow(QWidget* parent, const ToolkitWrapper& wrap)
     Q_UNUSED(factoryInstalled);
     build();
     bind();
+    // The user is at the window: a forced size or state after this is a new one, not insistence.
+    qApp->installEventFilter(new InputWatcher(this, [this] { turnDowns_ = 0; }));
 }
 
 void MainWindow::setEndProgram(std::function<void()> endProgram) {
@@ -233,10 +263,76 @@ void MainWindow::build() {
     tk_.addBox(Control::txtHex, txtHex_);
 
     txtColor_->setFocus();
+    // The caret starts at the sample's words rather than on the spaces above them: a screen
+    // reader reads the caret's line when the box takes the focus.
+    for (QTextBlock line = txtColor_->document()->begin(); line.isValid(); line = line.next()) {
+        if (!line.text().trimmed().isEmpty()) {
+            txtColor_->setTextCursor(QTextCursor(line));
+            break;
+        }
+    }
 
-    // The window has no owner: it opens centred on its screen.
+    // The window has no owner: it opens centred on its screen. Its frame is not known before the
+    // window manager puts it around the window; centreFrame then centres the frame.
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Before the native window is mapped: the window manager reads the hints as it maps it.
+    if (!event->spontaneous()) DeclareFixedFrame(this);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) keepDesign();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    keepDesign();
+}
+
+// The window has one size and no maximised or full-screen state; its size hints say so, but some
+// window managers size it or change its state when asked all the same, and without a window
+// manager any client can size it. The window turns such a change down: it asks for its state and
+// size back. A manager that insists, forcing the change again each time, is left to have its way
+// after a few refusals with no input from the user between them, rather than be asked back and
+// forth for ever; paintEvent paints whatever more it is given.
+void MainWindow::keepDesign() {
+    constexpr Qt::WindowStates kForced = Qt::WindowMaximized | Qt::WindowFullScreen;
+    constexpr int kRefusals = 3;
+    if (!(windowState() & kForced) && size() == minimumSize()) return;
+    if (turnDownQueued_ || turnDowns_ >= kRefusals) return;
+    turnDownQueued_ = true;
+    ++turnDowns_;
+    // After the event: a state or size is not changed from inside the handling of its change.
+    QMetaObject::invokeMethod(
+        this,
+        [this, kForced] {
+            turnDownQueued_ = false;
+            if (windowState() & kForced) setWindowState(windowState() & ~kForced);
+            if (size() != minimumSize()) resize(minimumSize());
+        },
+        Qt::QueuedConnection);
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (centring_) centreFrame();
+}
+
+// Once the window manager has framed the window, it moves the window so that the frame, as the
+// user sees it, is centred in the work area: once only, before the user can have moved it.
+void MainWindow::centreFrame() {
+    QScreen* s = screen();
+    const QRect frame = frameGeometry();
+    if (!s || frame == geometry()) return;  // no frame yet, or no window manager to draw one
+    centring_ = false;
+    QRect centred(QPoint(), frame.size());
+    centred.moveCenter(s->availableGeometry().center());
+    if (centred.topLeft() != frame.topLeft()) move(centred.topLeft());
 }
 
 void MainWindow::bind() {
@@ -351,9 +447,15 @@ void MainWindow::paintEvent(QPaintEvent* event) {
         painted_.setDevicePixelRatio(ratio);
     }
     QPainter painter(this);
-    const QRect dirty = event->rect();
-    painter.drawPixmap(dirty, painted_,
-                       QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+    // The picture covers the design's client area; whatever more a window manager forces on the
+    // window is painted in the window's colour.
+    const QRect design(QPoint(), minimumSize());
+    const QRect dirty = event->rect() & design;
+    if (!dirty.isEmpty())
+        painter.drawPixmap(dirty, painted_,
+                           QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+    const QRegion beyond = QRegion(event->rect()) - design;
+    for (const QRect& r : beyond) painter.fillRect(r, palette().window());
 }
 
 }  // namespace window

@@ -55,12 +55,22 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
     void bind();
     void accessKey(Qt::Key letter);
+    void keepDesign();
+    void centreFrame();
+
+    int turnDowns_ = 0;  // sizes or states turned down since the last input
+    bool turnDownQueued_ = false;
+    bool centring_ = true;  // until the window manager's frame is known
 
     QtToolkit tk_;
     std::unique_ptr<mixer::Toolkit> wrapper_;  // null unless a test put one in

@@ -1,0 +1,17 @@
+// What the window tells an X window manager about its frame.
+//
+// Qt lists resizing among the functions of every framed window in its Motif hints, which window
+// managers read for the buttons and actions they offer; a fixed window's size hints (minimum and
+// maximum alike) say otherwise, but not every manager heeds them. DeclareFixedFrame replaces the
+// hints of `window`'s native window with those of a window that can be moved and closed and
+// nothing else: a border, a title and a system menu. It must run after the native window is made
+// and before it is mapped; elsewhere than on X it does nothing.
+#pragma once
+
+class QWidget;
+
+namespace window {
+
+void DeclareFixedFrame(QWidget* window);
+
+}  // namespace window
