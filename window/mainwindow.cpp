@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
@@ -118,6 +119,11 @@ void MainWindow::setEndProgram(std::function<void()> endProgram) {
 void MainWindow::build() {
     const FormDesign& design = Form1Design();
     const QFont dialogFont = Font(design.dialogFont, font());
+    // The dialog font is the program's default font as well. Each text box first lays out a
+    // document of its own in the default font before it takes the box's font; Qt's own default,
+    // "Sans Serif", is no installed family, and finding a face for it costs a search of every font
+    // on the system and one more font engine at start.
+    QApplication::setFont(dialogFont);
     setFont(dialogFont);
     setWindowTitle(QString::fromLatin1(design.caption));
     setFixedSize(Pixels(design.clientWidth), Pixels(design.clientHeight));
