@@ -16,6 +16,7 @@
 
 #include "controls.h"
 #include "design.h"
+#include "picture.h"
 
 namespace window {
 
@@ -271,17 +272,15 @@ QImage PictureAtRatio(const QImage& stored, qreal ratio) {
 void MainWindow::paintEvent(QPaintEvent* event) {
     const qreal ratio = devicePixelRatioF();
     if (painted_.isNull() || painted_.devicePixelRatio() != ratio) {
-        // Scaled once, to the screen's own pixels, so that painting is a plain copy. The stored
-        // picture is read from the resources only for that and not kept: the window holds one copy
-        // of it, the painted one.
-        painted_ = QPixmap::fromImage(
-            PictureAtRatio(QImage(QString::fromLatin1(Form1Design().picture)), ratio));
+        // Scaled once, to the screen's own pixels, so that painting is a plain copy. At 96 DPI the
+        // window paints the program's own pixels of the picture and holds no copy of them.
+        painted_ = PictureAtRatio(StoredPicture(), ratio);
         painted_.setDevicePixelRatio(ratio);
     }
     QPainter painter(this);
     const QRect dirty = event->rect();
-    painter.drawPixmap(dirty, painted_,
-                       QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+    painter.drawImage(dirty, painted_,
+                      QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
 }
 
 }  // namespace window
