@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTextBlock>
+#include <QTextLayout>
 
 namespace window {
 
@@ -154,6 +156,14 @@ bool MultiLineBox::event(QEvent* event) {
 }
 
 void MultiLineBox::paintEvent(QPaintEvent* event) {
+    // A block's layout drops its shaped glyphs after every paint unless told to keep them, and
+    // the sample is repainted at every step of a slider. The blocks in view keep them: the
+    // document throws a block's glyphs away itself when the block's text or font changes.
+    const int bottom = viewport()->height();
+    for (QTextBlock block = firstVisibleBlock();
+         block.isValid() && blockBoundingGeometry(block).translated(contentOffset()).top() < bottom;
+         block = block.next())
+        block.layout()->setCacheEnabled(true);
     QPlainTextEdit::paintEvent(event);
     if (hasFocus()) DrawFocusRing(this, viewport(), rect().translated(-viewport()->pos()));
 }

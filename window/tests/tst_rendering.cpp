@@ -17,6 +17,8 @@ private slots:
     void controlsStandWhereDesigned();
     void coloursOfLabelsAndSample();
     void pictureDrawnUnscaledAtTopLeft();
+    void sampleShowsItsTextAfterEdits_data();
+    void sampleShowsItsTextAfterEdits();
 
 private:
     static QImage Grab(QWidget* w) {
@@ -124,6 +126,37 @@ void tst_Rendering::pictureDrawnUnscaledAtTopLeft() {
             }
         QVERIFY2(far < total / 20, qPrintable(QString::number(far)));
     }
+}
+
+// The sample keeps its shaped glyphs from one paint to the next. After the user's edits it must
+// show its new text, exactly as a layout made afresh for that text draws it.
+void tst_Rendering::sampleShowsItsTextAfterEdits_data() {
+    QTest::addColumn<QString>("typed");  // typed at the start of the sample; '\b' is Backspace
+    QTest::newRow("letters") << QStringLiteral("Wave");
+    QTest::newRow("a new line") << QStringLiteral("Sky\rblue ");
+    QTest::newRow("into the second line") << QStringLiteral("\n\n\nfluffy ");
+    QTest::newRow("removed") << QStringLiteral("\n\n\b\b\b");
+}
+
+void tst_Rendering::sampleShowsItsTextAfterEdits() {
+    QFETCH(QString, typed);
+    Window w;
+    auto* sample = w.find<QPlainTextEdit>("txtColor");
+    Grab(sample);  // painted once with its stored text
+    QTest::keyClick(sample, Qt::Key_Home, Qt::ControlModifier);
+    for (QChar c : typed) {
+        if (c == u'\b')
+            QTest::keyClick(sample, Qt::Key_Backspace);
+        else if (c == u'\n')
+            QTest::keyClick(sample, Qt::Key_Down);
+        else if (c == u'\r')
+            QTest::keyClick(sample, Qt::Key_Return);
+        else
+            QTest::keyClicks(sample, QString(c));
+    }
+    const QImage shown = Grab(sample);
+    sample->document()->markContentsDirty(0, sample->document()->characterCount());
+    QCOMPARE(shown, Grab(sample));
 }
 
 QTEST_MAIN(tst_Rendering)
