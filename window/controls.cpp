@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTextBlock>
@@ -181,7 +182,53 @@ void MultiLineBox::focusOutEvent(QFocusEvent* event) {
     viewport()->update();
 }
 
-SingleLineBox::SingleLineBox(const QString& text, QWidget* parent) : QLineEdit(text, parent) {}
+namespace {
+
+// The application's style, except that a SingleLineBox's panel comes from the box's picture of it.
+class PanelPictureStyle : public QProxyStyle {
+public:
+    explicit PanelPictureStyle(QObject* owner) : QProxyStyle(QApplication::style()->name()) {
+        setParent(owner);
+    }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_PanelLineEdit)
+            if (const auto* box = qobject_cast<const SingleLineBox*>(widget)) {
+                box->drawPanel(*option, painter);
+                return;
+            }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    // The picture is drawn by the style proper.
+    void drawPanelPicture(const QStyleOption& option, QPainter* painter,
+                          const QWidget* widget) const {
+        QProxyStyle::drawPrimitive(PE_PanelLineEdit, &option, painter, widget);
+    }
+};
+
+}  // namespace
+
+SingleLineBox::SingleLineBox(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
+    setStyle(new PanelPictureStyle(this));
+}
+
+void SingleLineBox::drawPanel(const QStyleOption& option, QPainter* painter) const {
+    const qreal ratio = devicePixelRatioF();
+    const PanelKey key{option.rect, option.state, option.palette.cacheKey(), pos(), ratio};
+    if (panel_.isNull() || !(key == panelKey_)) {
+        panel_ = QImage((QSizeF(option.rect.size()) * ratio).toSize(), QImage::Format_RGB32);
+        panel_.setDevicePixelRatio(ratio);
+        QPainter p(&panel_);
+        p.translate(-option.rect.topLeft());
+        // The frame's corners are antialiased over what the window paints beneath the box.
+        if (QWidget* window = parentWidget())
+            window->render(&p, option.rect.topLeft(), QRegion(geometry()),
+                           QWidget::DrawWindowBackground);
+        static_cast<const PanelPictureStyle*>(style())->drawPanelPicture(option, &p, this);
+        panelKey_ = key;
+    }
+    painter->drawImage(option.rect.topLeft(), panel_);
+}
 
 void SingleLineBox::paintEvent(QPaintEvent* event) {
     QLineEdit::paintEvent(event);

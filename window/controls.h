@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 
 namespace window {
 
@@ -85,13 +86,38 @@ private:
     int maxLength_ = 0;
 };
 
+// SingleLineBox draws its panel, Fusion's rounded and antialiased frame over the box's fill, from a
+// picture of it made once, with the window's picture beneath it. A line edit repaints its panel
+// whole whenever its text changes, which txtHex does at every step of a drag; the picture is made
+// again when anything the panel is drawn from differs: see PanelKey.
 class SingleLineBox : public QLineEdit {
     Q_OBJECT
 public:
     explicit SingleLineBox(const QString& text, QWidget* parent = nullptr);
 
+    // Draws the panel that the style option describes, from the picture of it.
+    void drawPanel(const QStyleOption& option, QPainter* painter) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Everything the panel's picture shows: the style option's rectangle, state and palette, where
+    // the box stands on the window (the window's picture beneath it: no control overlaps another)
+    // and the device's pixel ratio.
+    struct PanelKey {
+        QRect rect;
+        QStyle::State state;
+        qint64 palette = 0;
+        QPoint place;
+        qreal ratio = 0;
+        bool operator==(const PanelKey& o) const {
+            return rect == o.rect && state == o.state && palette == o.palette && place == o.place &&
+                   ratio == o.ratio;
+        }
+    };
+    mutable PanelKey panelKey_;
+    mutable QImage panel_;
 };
 
 }  // namespace window

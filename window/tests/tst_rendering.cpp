@@ -19,6 +19,7 @@ private slots:
     void pictureDrawnUnscaledAtTopLeft();
     void sampleShowsItsTextAfterEdits_data();
     void sampleShowsItsTextAfterEdits();
+    void hexBoxPanelAsQtDrawsIt();
 
 private:
     static QImage Grab(QWidget* w) {
@@ -157,6 +158,49 @@ void tst_Rendering::sampleShowsItsTextAfterEdits() {
     const QImage shown = Grab(sample);
     sample->document()->markContentsDirty(0, sample->document()->characterCount());
     QCOMPARE(shown, Grab(sample));
+}
+
+// txtHex draws its panel from a picture made once. Whatever changes what the panel shows, the box
+// must look as a plain QLineEdit in its place, drawn by the style directly, looks with the same
+// settings. The changes come one after another on one box, so that each finds the picture of the
+// one before.
+void tst_Rendering::hexBoxPanelAsQtDrawsIt() {
+    Window w;
+    auto* box = w.find<QLineEdit>("txtHex");
+    auto* plain = new QLineEdit(box->parentWidget());
+    plain->hide();
+    const auto compare = [&](const char* what) {
+        plain->setGeometry(box->geometry());
+        plain->setFont(box->font());
+        plain->setPalette(box->palette());
+        plain->setAlignment(box->alignment());
+        plain->setReadOnly(box->isReadOnly());
+        plain->setText(box->text());
+        plain->setCursorPosition(box->cursorPosition());
+        const QRect area = box->geometry().adjusted(-2, -2, 2, 2);
+        const QImage drawn = w.w->grab(area).toImage();
+        box->hide();
+        plain->show();
+        const QImage reference = w.w->grab(area).toImage();
+        plain->hide();
+        box->show();
+        QVERIFY2(drawn == reference, what);
+    };
+    compare("as the window opens");
+    QTest::mouseClick(w.bar("hsbRed"), Qt::LeftButton, {},
+                      Window::partRect(w.bar("hsbRed"), QStyle::SC_ScrollBarAddPage).center());
+    QCOMPARE(box->text(), QStringLiteral("230000"));
+    compare("with a new text");
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, QColor(255, 255, 200));
+    box->setPalette(p);
+    compare("in another base colour");
+    box->setReadOnly(true);
+    compare("read-only");
+    box->setGeometry(box->geometry().adjusted(0, 0, -40, 6));
+    compare("smaller and taller");
+    box->move(box->pos() + QPoint(0, 20));  // where the picture alone is beneath it
+    compare("over another part of the picture");
 }
 
 QTEST_MAIN(tst_Rendering)
