@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs the mixer's benchmarks and prints one table of ratios against the floor.
 
-    bench/xbench.py BUILD_DIR [--runs N] [--drags N] [--pastes N] [--quick]
+    bench/xbench.py BUILD_DIR [--runs N] [--drags N] [--pastes N] [--quick] [--no-instructions]
 
 The floor is measured in the same run, side by side:
   - the refresh path (bench_refresh, offscreen): the mixer's window against the same widget updates
@@ -17,7 +17,8 @@ The floor is measured in the same run, side by side:
     flush of a frame, and for one drag step, from the pointer motion to the end of its frame's
     flush (the median of the steps of a drag), the mixer against bare_window.
 Nothing here judges a time: the table shows each ratio beside its goal, and "--quick" (one run of
-each, a short drag) only shows that every measurement still produces a number.
+each, a short drag) only shows that every measurement still produces a number. "--no-instructions"
+leaves out the instruction counts, for a build that valgrind cannot run (the sanitizers').
 """
 import argparse
 import glob
@@ -246,14 +247,15 @@ def table(refresh_res, xres, ires, args):
     row("  painted pixels/event vs bare whole paint", r["Window/RefreshPaint"]["painted_px"],
         r["Bare/WholePaint"]["painted_px"], fmt="{:.0f}")
 
-    ff = ires["first_frame"]
-    row("instructions to first frame (M) vs bare", ff["mixer"] / 1e6, ff["bare"] / 1e6, "<= 0.90",
-        0.90)
-    ds = ires["drag_step"]
-    row("instructions per drag step (k) vs bare + slot", ds["mixer"] / 1e3, ds["bare"] / 1e3,
-        fmt="{:.0f}")
-    row("  vs bare + slot + the same two texts", ds["mixer"] / 1e3, ds["bare_texts"] / 1e3,
-        fmt="{:.0f}")
+    if ires:
+        ff = ires["first_frame"]
+        row("instructions to first frame (M) vs bare", ff["mixer"] / 1e6, ff["bare"] / 1e6,
+            "<= 0.90", 0.90)
+        ds = ires["drag_step"]
+        row("instructions per drag step (k) vs bare + slot", ds["mixer"] / 1e3, ds["bare"] / 1e3,
+            fmt="{:.0f}")
+        row("  vs bare + slot + the same two texts", ds["mixer"] / 1e3, ds["bare_texts"] / 1e3,
+            fmt="{:.0f}")
 
     st = xres["startup"]
     for key, what, limit in (("wall_ms", "start-up to first frame (ms)", 0.95),
@@ -311,12 +313,13 @@ def main():
     ap.add_argument("--steps", type=int, default=256)
     ap.add_argument("--pastes", type=int, default=5)
     ap.add_argument("--quick", action="store_true", help="one of each: a smoke run")
+    ap.add_argument("--no-instructions", action="store_true", help="no callgrind counts")
     args = ap.parse_args()
     if args.quick:
         args.runs, args.drags, args.steps, args.pastes = 1, 1, 16, 1
     refresh_res = refresh(args.build, args.quick)
     xres = x_measurements(args.build, args)
-    ires = instruction_measurements(args.build, args)
+    ires = None if args.no_instructions else instruction_measurements(args.build, args)
     table(refresh_res, xres, ires, args)
 
 
