@@ -7,11 +7,74 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionSlider>
 #include <QStylePainter>
 #include <QTextBlock>
 #include <QTextLayout>
 
 namespace window {
+
+void PartPicture::draw(const QWidget* control, const QStyleOption& option, QPainter* painter,
+                       const std::function<void(QPainter*)>& drawPart) {
+    const qreal ratio = control->devicePixelRatioF();
+    const auto* complex = qstyleoption_cast<const QStyleOptionComplex*>(&option);
+    const Key key{option.rect,
+                  option.state,
+                  option.palette.cacheKey(),
+                  complex ? int(complex->activeSubControls) : 0,
+                  control->pos(),
+                  ratio};
+    if (picture_.isNull() || !(key == key_)) {
+        picture_ = QImage((QSizeF(option.rect.size()) * ratio).toSize(), QImage::Format_RGB32);
+        picture_.setDevicePixelRatio(ratio);
+        QPainter p(&picture_);
+        p.translate(-option.rect.topLeft());
+        // Antialiased edges are drawn over what the window paints beneath the control.
+        if (QWidget* window = control->parentWidget())
+            window->render(&p, option.rect.topLeft(), QRegion(control->geometry()),
+                           QWidget::DrawWindowBackground);
+        drawPart(&p);
+        key_ = key;
+    }
+    painter->drawImage(option.rect.topLeft(), picture_);
+}
+
+PicturedPartsStyle::PicturedPartsStyle(QObject* owner)
+    : QProxyStyle(QApplication::style()->name()) {
+    setParent(owner);
+}
+
+void PicturedPartsStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                                       QPainter* painter, const QWidget* widget) const {
+    if (element == PE_PanelLineEdit)
+        if (const auto* box = qobject_cast<const SingleLineBox*>(widget)) {
+            box->panelPicture().draw(box, *option, painter, [&](QPainter* p) {
+                QProxyStyle::drawPrimitive(element, option, p, widget);
+            });
+            return;
+        }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void PicturedPartsStyle::drawComplexControl(ComplexControl control,
+                                            const QStyleOptionComplex* option, QPainter* painter,
+                                            const QWidget* widget) const {
+    const auto* bar = qobject_cast<const HScrollBar*>(widget);
+    const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    if (control != CC_ScrollBar || !bar || !slider || !(slider->subControls & SC_ScrollBarGroove)) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    // The groove, under the thumb and the arrows, is the same wherever the thumb stands.
+    QStyleOptionSlider part = *slider;
+    part.subControls = SC_ScrollBarGroove;
+    bar->groovePicture().draw(bar, part, painter, [&](QPainter* p) {
+        QProxyStyle::drawComplexControl(control, &part, p, widget);
+    });
+    part = *slider;
+    part.subControls &= ~SC_ScrollBarGroove;
+    QProxyStyle::drawComplexControl(control, &part, painter, widget);
+}
 
 void DrawFocusRing(const QWidget* control, QPaintDevice* device, const QRect& area) {
     QPainter p(device);
@@ -28,6 +91,7 @@ void DrawFocusRing(const QWidget* control, QPaintDevice* device, const QRect& ar
 }
 
 HScrollBar::HScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
+    setStyle(new PicturedPartsStyle(this));
     setFocusPolicy(Qt::StrongFocus);
     // A press on the thumb or a drag step emits valueChanged with the slider down; every other move
     // emits it with the slider up. The release emits no valueChanged of its own.
@@ -182,52 +246,8 @@ void MultiLineBox::focusOutEvent(QFocusEvent* event) {
     viewport()->update();
 }
 
-namespace {
-
-// The application's style, except that a SingleLineBox's panel comes from the box's picture of it.
-class PanelPictureStyle : public QProxyStyle {
-public:
-    explicit PanelPictureStyle(QObject* owner) : QProxyStyle(QApplication::style()->name()) {
-        setParent(owner);
-    }
-    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                       const QWidget* widget) const override {
-        if (element == PE_PanelLineEdit)
-            if (const auto* box = qobject_cast<const SingleLineBox*>(widget)) {
-                box->drawPanel(*option, painter);
-                return;
-            }
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
-    }
-    // The picture is drawn by the style proper.
-    void drawPanelPicture(const QStyleOption& option, QPainter* painter,
-                          const QWidget* widget) const {
-        QProxyStyle::drawPrimitive(PE_PanelLineEdit, &option, painter, widget);
-    }
-};
-
-}  // namespace
-
 SingleLineBox::SingleLineBox(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
-    setStyle(new PanelPictureStyle(this));
-}
-
-void SingleLineBox::drawPanel(const QStyleOption& option, QPainter* painter) const {
-    const qreal ratio = devicePixelRatioF();
-    const PanelKey key{option.rect, option.state, option.palette.cacheKey(), pos(), ratio};
-    if (panel_.isNull() || !(key == panelKey_)) {
-        panel_ = QImage((QSizeF(option.rect.size()) * ratio).toSize(), QImage::Format_RGB32);
-        panel_.setDevicePixelRatio(ratio);
-        QPainter p(&panel_);
-        p.translate(-option.rect.topLeft());
-        // The frame's corners are antialiased over what the window paints beneath the box.
-        if (QWidget* window = parentWidget())
-            window->render(&p, option.rect.topLeft(), QRegion(geometry()),
-                           QWidget::DrawWindowBackground);
-        static_cast<const PanelPictureStyle*>(style())->drawPanelPicture(option, &p, this);
-        panelKey_ = key;
-    }
-    painter->drawImage(option.rect.topLeft(), panel_);
+    setStyle(new PicturedPartsStyle(this));
 }
 
 void SingleLineBox::paintEvent(QPaintEvent* event) {

@@ -23,21 +23,68 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <functional>
 
 namespace window {
+
+// A part of a control as the style draws it, over what the window paints beneath the control,
+// kept as a picture and drawn from it while nothing the part is drawn from has changed: see Key.
+// HScrollBar and SingleLineBox draw the parts of theirs that Fusion is slow to draw from one.
+class PartPicture {
+public:
+    // Draws the part that `option` describes on `control`; `drawPart` draws it afresh.
+    void draw(const QWidget* control, const QStyleOption& option, QPainter* painter,
+              const std::function<void(QPainter*)>& drawPart);
+
+private:
+    // Everything the picture shows: the style option's rectangle, state, palette and active
+    // parts, where the control stands on the window (the window's picture beneath it: no control
+    // overlaps another) and the device's pixel ratio.
+    struct Key {
+        QRect rect;
+        QStyle::State state;
+        qint64 palette = 0;
+        int activeParts = 0;
+        QPoint place;
+        qreal ratio = 0;
+        bool operator==(const Key& o) const {
+            return rect == o.rect && state == o.state && palette == o.palette &&
+                   activeParts == o.activeParts && place == o.place && ratio == o.ratio;
+        }
+    };
+    Key key_;
+    QImage picture_;
+};
 
 // Paints the focus ring along the inside of `area` on `device`, which belongs to `control`: two
 // pixels in the control's highlight colour and, inside them, one in its highlighted-text colour,
 // so that the ring stands out from any colour the sample's background can take.
 void DrawFocusRing(const QWidget* control, QPaintDevice* device, const QRect& area);
 
+// The application's style, except that a SingleLineBox's panel and an HScrollBar's groove come
+// from their pictures.
+class PicturedPartsStyle : public QProxyStyle {
+public:
+    explicit PicturedPartsStyle(QObject* owner);
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override;
+};
+
+// HScrollBar draws its groove from a PartPicture: a scroll bar repaints whole at every step of a
+// drag, and Qt's raster engine draws the groove's lines through its thread pool (nine dispatches a
+// paint).
 class HScrollBar : public QScrollBar {
     Q_OBJECT
 public:
     explicit HScrollBar(QWidget* parent = nullptr);
+
+    PartPicture& groovePicture() const { return groove_; }
 
 signals:
     void Scroll();
@@ -49,6 +96,7 @@ protected:
 
 private:
     int valueAtPress_ = 0;
+    mutable PartPicture groove_;
 };
 
 class CommandButton : public QPushButton {
@@ -87,37 +135,20 @@ private:
 };
 
 // SingleLineBox draws its panel, Fusion's rounded and antialiased frame over the box's fill, from a
-// picture of it made once, with the window's picture beneath it. A line edit repaints its panel
-// whole whenever its text changes, which txtHex does at every step of a drag; the picture is made
-// again when anything the panel is drawn from differs: see PanelKey.
+// PartPicture: a line edit repaints its panel whole whenever its text changes, which txtHex does at
+// every step of a drag.
 class SingleLineBox : public QLineEdit {
     Q_OBJECT
 public:
     explicit SingleLineBox(const QString& text, QWidget* parent = nullptr);
 
-    // Draws the panel that the style option describes, from the picture of it.
-    void drawPanel(const QStyleOption& option, QPainter* painter) const;
+    PartPicture& panelPicture() const { return panel_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Everything the panel's picture shows: the style option's rectangle, state and palette, where
-    // the box stands on the window (the window's picture beneath it: no control overlaps another)
-    // and the device's pixel ratio.
-    struct PanelKey {
-        QRect rect;
-        QStyle::State state;
-        qint64 palette = 0;
-        QPoint place;
-        qreal ratio = 0;
-        bool operator==(const PanelKey& o) const {
-            return rect == o.rect && state == o.state && palette == o.palette && place == o.place &&
-                   ratio == o.ratio;
-        }
-    };
-    mutable PanelKey panelKey_;
-    mutable QImage panel_;
+    mutable PartPicture panel_;
 };
 
 }  // namespace window

@@ -20,6 +20,7 @@ private slots:
     void sampleShowsItsTextAfterEdits_data();
     void sampleShowsItsTextAfterEdits();
     void hexBoxPanelAsQtDrawsIt();
+    void sliderGrooveAsQtDrawsIt();
 
 private:
     static QImage Grab(QWidget* w) {
@@ -200,6 +201,46 @@ void tst_Rendering::hexBoxPanelAsQtDrawsIt() {
     box->setGeometry(box->geometry().adjusted(0, 0, -40, 6));
     compare("smaller and taller");
     box->move(box->pos() + QPoint(0, 20));  // where the picture alone is beneath it
+    compare("over another part of the picture");
+}
+
+// The sliders draw their groove from a picture made once, and the rest of the bar over it; as for
+// txtHex, a slider must look as a plain QScrollBar with the same settings in its place.
+void tst_Rendering::sliderGrooveAsQtDrawsIt() {
+    Window w;
+    QScrollBar* bar = w.bar("hsbGreen");
+    auto* plain = new QScrollBar(Qt::Horizontal, bar->parentWidget());
+    plain->hide();
+    const auto compare = [&](const char* what) {
+        plain->setGeometry(bar->geometry());
+        plain->setPalette(bar->palette());
+        plain->setRange(bar->minimum(), bar->maximum());
+        plain->setPageStep(bar->pageStep());
+        plain->setValue(bar->value());
+        const QRect area = bar->geometry().adjusted(-2, -2, 2, 2);
+        const QImage drawn = w.w->grab(area).toImage();
+        bar->hide();
+        plain->show();
+        const QImage reference = w.w->grab(area).toImage();
+        plain->hide();
+        bar->show();
+        QVERIFY2(drawn == reference, what);
+    };
+    compare("as the window opens");
+    for (int value : {1, 128, 255}) {
+        bar->setValue(value);
+        compare(qPrintable(QStringLiteral("at %1").arg(value)));
+    }
+    bar->setPageStep(100);
+    compare("with a longer thumb");
+    QPalette p = bar->palette();
+    p.setColor(QPalette::Button, QColor(200, 230, 255));
+    p.setColor(QPalette::Window, QColor(90, 40, 40));
+    bar->setPalette(p);
+    compare("in other colours");
+    bar->setGeometry(bar->geometry().adjusted(0, 0, -100, 8));
+    compare("shorter and taller");
+    bar->move(bar->pos() + QPoint(0, -100));  // where the picture alone is beneath it
     compare("over another part of the picture");
 }
 
