@@ -77,8 +77,8 @@ public:
 };
 
 // HScrollBar draws its groove from a PartPicture: a scroll bar repaints whole at every step of a
-// drag, and Qt's raster engine draws the groove's lines through its thread pool (nine dispatches a
-// paint).
+// drag, and Qt's raster engine hands the groove's lines to its thread pool, a wait for other
+// threads at every paint.
 class HScrollBar : public QScrollBar {
     Q_OBJECT
 public:
