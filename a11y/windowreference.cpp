@@ -15,6 +15,7 @@
 
 #include "design.h"
 #include "mainwindow.h"
+#include "picture.h"
 
 namespace {
 
@@ -43,10 +44,8 @@ int main(int argc, char** argv) {
         std::printf("%s %s %d %d %d %d\n", c.name, ClassName(c.cls), window::Pixels(c.left),
                     window::Pixels(c.top), window::Pixels(c.width), window::Pixels(c.height));
 
-    const QImage stored(QString::fromLatin1(form.picture));
-    if (stored.isNull()) return 1;
-    const QImage picture =
-        window::PictureAtRatio(stored, ratio).convertToFormat(QImage::Format_RGB888);
+    const QImage picture = window::PictureAtRatio(window::StoredPicture(), ratio)
+                               .convertToFormat(QImage::Format_RGB888);
     QFile out(QString::fromLocal8Bit(argv[2]));
     if (!out.open(QIODevice::WriteOnly)) return 1;
     const quint32 size[] = {qToLittleEndian(quint32(picture.width())),

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs the mixer's benchmarks and prints one table of ratios against the floor.
 
-    bench/xbench.py BUILD_DIR [--runs N] [--drags N] [--pastes N] [--quick]
+    bench/xbench.py BUILD_DIR [--runs N] [--drags N] [--pastes N] [--quick] [--no-instructions]
 
 The floor is measured in the same run, side by side:
   - the refresh path (bench_refresh, offscreen): the mixer's window against the same widget updates
@@ -12,11 +12,16 @@ The floor is measured in the same run, side by side:
   - a 256-step thumb drag sent with XTest, input to the sample's damage (XDamage), against
     bare_window with its one slot that paints the sample, and with a slot that also shows the
     same two texts the mixer's window changes; and the program's CPU time for the drag;
-  - a 1 MB paste into the sample box: the time until a slider click is painted.
+  - a 1 MB paste into the sample box: the time until a slider click is painted;
+  - instructions (valgrind's callgrind, under the same Xvfb): from the start to the end of the first
+    flush of a frame, and for one drag step, from the pointer motion to the end of its frame's
+    flush (the median of the steps of a drag), the mixer against bare_window.
 Nothing here judges a time: the table shows each ratio beside its goal, and "--quick" (one run of
-each, a short drag) only shows that every measurement still produces a number.
+each, a short drag) only shows that every measurement still produces a number. "--no-instructions"
+leaves out the instruction counts, for a build that valgrind cannot run (the sanitizers').
 """
 import argparse
+import glob
 import json
 import os
 import random
@@ -157,9 +162,68 @@ def x_measurements(build, args):
     return res
 
 
+# -- instructions (callgrind) ---------------------------------------------------------------------
+
+# Callgrind writes a dump of its counts after every return from this function: the end of a frame.
+FLUSH = "--dump-after=QBackingStore::flush*"
+
+
+def callgrind_totals(out):
+    """The instruction count of each numbered dump callgrind wrote as out.N, in order of N."""
+    totals = []
+    for path in sorted(glob.glob(out + ".*"), key=lambda p: int(p.rsplit(".", 1)[1])):
+        with open(path) as f:
+            totals += [int(line.split()[1]) for line in f if line.startswith("summary:")]
+    return totals
+
+
+def instructions_to_first_frame(x, xprobe, argv):
+    with tempfile.TemporaryDirectory() as d:
+        out = os.path.join(d, "callgrind.out")
+        run([xprobe, "startup", "500", "--", "valgrind", "-q", "--tool=callgrind", FLUSH,
+             f"--callgrind-out-file={out}", *argv], x.env, timeout=600)
+        return callgrind_totals(out)[0]
+
+
+def instructions_per_drag_step(x, xprobe, argv, steps):
+    """Counted only in the handling of a pointer motion and in painting and flushing the frames."""
+    with tempfile.TemporaryDirectory() as d:
+        out = os.path.join(d, "callgrind.out")
+        app = x.start(["valgrind", "-q", "--tool=callgrind", "--collect-atstart=no",
+                       "--toggle-collect=QScrollBar::mouseMoveEvent*",
+                       "--toggle-collect=QWidgetRepaintManager::paintAndFlush*", FLUSH,
+                       f"--callgrind-out-file={out}", *argv], timeout=300,
+                      stderr=subprocess.DEVNULL)
+        try:
+            run([xprobe, "drag", str(app.proc.pid), app.wid, *map(str, GREEN_THUMB), str(steps),
+                 str(DRAG_STEP_PX), "50", *map(str, SAMPLE)], x.env, timeout=600)
+        finally:
+            app.end()
+        frames = callgrind_totals(out)[1:]  # after the first frame's
+        return statistics.median(frames) if frames else float("nan")
+
+
+def instruction_measurements(build, args):
+    xprobe = os.path.join(build, "bench", "xprobe")
+    mixer = [os.path.join(build, "window", "colourmixer")]
+    bare = [os.path.join(build, "bench", "bare_window")]
+    res = {"first_frame": {}, "drag_step": {}}
+    runtime = tempfile.TemporaryDirectory()
+    os.chmod(runtime.name, 0o700)
+    with runtime, XSession(env={"XDG_RUNTIME_DIR": runtime.name}) as x:
+        x.xdotool("mousemove", 0, 0)
+        for name, argv in (("mixer", mixer), ("bare", bare)):
+            res["first_frame"][name] = instructions_to_first_frame(x, xprobe, argv)
+        steps = 16 if args.quick else 64
+        for name, argv in (("mixer", mixer), ("bare", bare + ["paint"]),
+                           ("bare_texts", bare + ["texts"])):
+            res["drag_step"][name] = instructions_per_drag_step(x, xprobe, argv, steps)
+    return res
+
+
 # -- the table -----------------------------------------------------------------------------------
 
-def table(refresh_res, xres, args):
+def table(refresh_res, xres, ires, args):
     rows = []
 
     def row(what, ours, floor, goal=None, limit=None, fmt="{:.1f}"):
@@ -183,15 +247,25 @@ def table(refresh_res, xres, args):
     row("  painted pixels/event vs bare whole paint", r["Window/RefreshPaint"]["painted_px"],
         r["Bare/WholePaint"]["painted_px"], fmt="{:.0f}")
 
+    if ires:
+        ff = ires["first_frame"]
+        row("instructions to first frame (M) vs bare", ff["mixer"] / 1e6, ff["bare"] / 1e6,
+            "<= 0.90", 0.90)
+        ds = ires["drag_step"]
+        row("instructions per drag step (k) vs bare + slot", ds["mixer"] / 1e3, ds["bare"] / 1e3,
+            fmt="{:.0f}")
+        row("  vs bare + slot + the same two texts", ds["mixer"] / 1e3, ds["bare_texts"] / 1e3,
+            fmt="{:.0f}")
+
     st = xres["startup"]
-    for key, what, limit in (("wall_ms", "start-up to first frame (ms)", 1.05),
-                             ("cpu_ms", "CPU to first frame (ms)", 1.05),
-                             ("rss_kb", "peak RSS (MB)", 1.02)):
+    for key, what, limit in (("wall_ms", "start-up to first frame (ms)", 0.95),
+                             ("cpu_ms", "CPU to first frame (ms)", None),
+                             ("rss_kb", "peak RSS (MB)", 1.00)):
         scale = 1 / 1024 if key == "rss_kb" else 1
         med = {n: statistics.median(s[key] for s in st[n]) * scale for n in st}
         lo = {n: min(s[key] for s in st[n]) * scale for n in st}
         hi = {n: max(s[key] for s in st[n]) * scale for n in st}
-        row(f"{what}, median vs bare", med["mixer"], med["bare"], f"<= {limit}", limit)
+        row(f"{what}, median vs bare", med["mixer"], med["bare"], limit and f"<= {limit}", limit)
         row(f"  min vs bare", lo["mixer"], lo["bare"])
         row(f"  max vs bare", hi["mixer"], hi["bare"])
         row(f"  bare vs empty window (median)", med["bare"], med["empty"])
@@ -204,8 +278,8 @@ def table(refresh_res, xres, args):
     cpu = {n: statistics.median(m["cpu_ms"] for m, _ in dr[n]) for n in dr}
     for q, name in ((0.5, "p50"), (0.99, "p99")):
         row(f"drag input-to-paint {name} (ms) vs bare + slot",
-            percentile(lat["mixer"], q) / 1e3, percentile(lat["bare"], q) / 1e3,
-            "<= 1.1" if name == "p99" else None, 1.1 if name == "p99" else None, fmt="{:.2f}")
+            percentile(lat["mixer"], q) / 1e3, percentile(lat["bare"], q) / 1e3, "<= 1.1", 1.1,
+            fmt="{:.2f}")
         row(f"  vs bare + slot + the same two texts", percentile(lat["mixer"], q) / 1e3,
             percentile(lat["bare_texts"], q) / 1e3, fmt="{:.2f}")
     row("drag CPU, whole drag (ms) vs bare + slot", cpu["mixer"], cpu["bare"])
@@ -239,12 +313,14 @@ def main():
     ap.add_argument("--steps", type=int, default=256)
     ap.add_argument("--pastes", type=int, default=5)
     ap.add_argument("--quick", action="store_true", help="one of each: a smoke run")
+    ap.add_argument("--no-instructions", action="store_true", help="no callgrind counts")
     args = ap.parse_args()
     if args.quick:
         args.runs, args.drags, args.steps, args.pastes = 1, 1, 16, 1
     refresh_res = refresh(args.build, args.quick)
     xres = x_measurements(args.build, args)
-    table(refresh_res, xres, args)
+    ires = None if args.no_instructions else instruction_measurements(args.build, args)
+    table(refresh_res, xres, ires, args)
 
 
 if __name__ == "__main__":

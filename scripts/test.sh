@@ -27,8 +27,9 @@ run_suite ctest --test-dir "$top/build" --output-on-failure --parallel "$(nproc)
 # The suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer, and run with
 # LeakSanitizer where the machine lets it run (it needs to stop the process's threads, which some
 # containers forbid). It leaves out what checks the sources or the shipped build rather than the
-# running code: the format check, the scripts' tests, the packaging tests and the valgrind session.
-# The random-event test takes a shorter run of events here.
+# running code: the format check, the scripts' tests, the packaging tests and the valgrind
+# sessions; the benchmarks' smoke run leaves out its instruction counts, made under valgrind. The
+# random-event test takes a shorter run of events here.
 cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=address,undefined
 cmake --build "$top/build-asan" --parallel "$(nproc)"
 leaks=1

@@ -41,7 +41,7 @@ ControlDesign ChannelLabel(int tabIndex, const char* name, const char* caption, 
 }
 
 FormDesign MakeForm1() {
-    FormDesign form{"Colour Mixer", 9165, 5010, {kSansSerif, 8.25, 400}, ":/cloudy-sky.bmp", {}};
+    FormDesign form{"Colour Mixer", 9165, 5010, {kSansSerif, 8.25, 400}, {}};
     auto& c = form.controls;
 
     ControlDesign sample{0, "txtColor", ControlClass::TextBox, 720, 2760, 7815, 1215, SampleText()};

@@ -56,8 +56,7 @@ struct FormDesign {
     const char* caption;
     int clientWidth, clientHeight;  // twips
     FontDesign dialogFont;
-    const char* picture;                  // resource path of the background picture
-    std::vector<ControlDesign> controls;  // in tab order
+    std::vector<ControlDesign> controls;  // in tab order; the picture is picture.h's
 };
 
 const FormDesign& Form1Design();

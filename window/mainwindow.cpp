@@ -21,6 +21,7 @@
 #include "accessibletext.h"
 #include "controls.h"
 #include "design.h"
+#include "picture.h"
 #include "x11frame.h"
 
 namespace window {
@@ -154,6 +155,11 @@ void MainWindow::setEndProgram(std::function<void()> endProgram) {
 void MainWindow::build() {
     const FormDesign& design = Form1Design();
     const QFont dialogFont = Font(design.dialogFont, font());
+    // The dialog font is the program's default font as well. Each text box first lays out a
+    // document of its own in the default font before it takes the box's font; Qt's own default,
+    // "Sans Serif", is no installed family, and finding a face for it costs a search of every font
+    // on the system and one more font engine at start.
+    QApplication::setFont(dialogFont);
     setFont(dialogFont);
     setWindowTitle(QString::fromLatin1(design.caption));
     setFixedSize(Pixels(design.clientWidth), Pixels(design.clientHeight));
@@ -439,11 +445,9 @@ QImage PictureAtRatio(const QImage& stored, qreal ratio) {
 void MainWindow::paintEvent(QPaintEvent* event) {
     const qreal ratio = devicePixelRatioF();
     if (painted_.isNull() || painted_.devicePixelRatio() != ratio) {
-        // Scaled once, to the screen's own pixels, so that painting is a plain copy. The stored
-        // picture is read from the resources only for that and not kept: the window holds one copy
-        // of it, the painted one.
-        painted_ = QPixmap::fromImage(
-            PictureAtRatio(QImage(QString::fromLatin1(Form1Design().picture)), ratio));
+        // Scaled once, to the screen's own pixels, so that painting is a plain copy. At 96 DPI the
+        // window paints the program's own pixels of the picture and holds no copy of them.
+        painted_ = PictureAtRatio(StoredPicture(), ratio);
         painted_.setDevicePixelRatio(ratio);
     }
     QPainter painter(this);
@@ -452,8 +456,8 @@ void MainWindow::paintEvent(QPaintEvent* event) {
     const QRect design(QPoint(), minimumSize());
     const QRect dirty = event->rect() & design;
     if (!dirty.isEmpty())
-        painter.drawPixmap(dirty, painted_,
-                           QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+        painter.drawImage(dirty, painted_,
+                          QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
     const QRegion beyond = QRegion(event->rect()) - design;
     for (const QRect& r : beyond) painter.fillRect(r, palette().window());
 }

@@ -6,7 +6,7 @@
 // the boxes back through QtToolkit. Events that the binding list does not name run no procedure.
 #pragma once
 
-#include <QPixmap>
+#include <QImage>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -75,7 +75,7 @@ private:
     QtToolkit tk_;
     std::unique_ptr<mixer::Toolkit> wrapper_;  // null unless a test put one in
     mixer::Form1 form_;
-    QPixmap painted_;  // the picture at the screen's pixel ratio, made once per ratio
+    QImage painted_;  // the picture at the screen's pixel ratio, made once per ratio
 
     QPlainTextEdit* txtColor_ = nullptr;
     HScrollBar* hsbRed_ = nullptr;

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 
@@ -50,6 +51,29 @@ bool Shows(const QTextDocument* doc, const std::string& text) {
     return true;
 }
 
+// Puts `text` in the box in place of what it holds, with what setPlainText leaves: one Change,
+// nothing to undo, the caret at the start. Only the characters between the common head and tail
+// of the two texts are replaced, so that the box lays out again only the line that changed;
+// setPlainText builds and lays out a whole new document, for a two-digit text as for any other.
+void Assign(QPlainTextEdit* edit, const QString& text) {
+    const QString old = edit->toPlainText();  // one character for each position of the document
+    qsizetype head = 0;
+    while (head < old.size() && head < text.size() && old[head] == text[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < old.size() - head && tail < text.size() - head &&
+           old[old.size() - 1 - tail] == text[text.size() - 1 - tail])
+        ++tail;
+    QTextDocument* doc = edit->document();
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);  // also forgets what the user's edits left to undo
+    QTextCursor cursor(doc);
+    cursor.setPosition(int(head));
+    cursor.setPosition(int(old.size() - tail), QTextCursor::KeepAnchor);
+    cursor.insertText(text.mid(head, text.size() - head - tail));  // emits textChanged once
+    doc->setUndoRedoEnabled(undo);
+    edit->setTextCursor(QTextCursor(doc));
+}
+
 }  // namespace
 
 QString MultiLineText(const std::string& text) {
@@ -88,7 +112,7 @@ void QtToolkit::setText(mixer::Control box, const std::string& text) {
         if (ascii && Shows(edit->document(), text)) return;
         const QString next = MultiLineText(text);
         if (!ascii && edit->toPlainText() == next) return;
-        edit->setPlainText(next);  // emits textChanged, which runs the box's Change
+        Assign(edit, next);  // emits textChanged, which runs the box's Change
     } else if (QLineEdit* line = singleLine_[Index(box)]) {
         if (ascii && line->text() == QLatin1String(text.data(), qsizetype(text.size()))) return;
         QString next = QString::fromStdString(text);

@@ -1,7 +1,8 @@
 // The adapter's rule for assigned texts, on bare boxes: a box raises its Change exactly when the
 // assigned text differs from the text it shows, read as the box's toPlainText() or text() gives it
 // ("\r\n" in an assigned text is the box's line break). Each row holds the box's text before and
-// the text assigned; the box must end up showing the assigned text either way.
+// the text assigned; the box must end up showing the assigned text either way. A multi-line box
+// that took a new text is left as setPlainText leaves it: the caret at the start, nothing to undo.
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -38,6 +39,13 @@ void tst_QtToolkit::assignmentRaisesChangeOnlyWhenTheTextDiffers_data() {
         << true << u"a\u00A0b"_qs << QByteArray("a b") << false;
     QTest::newRow("same, beyond ASCII") << true << u"Grün"_qs << QByteArray("Grün") << false;
     QTest::newRow("other, beyond ASCII") << true << u"Grün"_qs << QByteArray("Grun") << true;
+    // A multi-line box takes a new text in place of the characters that differ.
+    QTest::newRow("new digits before the line break") << true << "2F\n"
+                                                      << QByteArray("30\r\n") << true;
+    QTest::newRow("a head that is also the tail") << true << "aa" << QByteArray("aaa") << true;
+    QTest::newRow("one of two like characters gone") << true << "aab" << QByteArray("ab") << true;
+    QTest::newRow("a line between") << true << "a\nb" << QByteArray("a\r\nc\r\nb") << true;
+    QTest::newRow("emptied") << true << "0\n" << QByteArray("") << true;
     QTest::newRow("line box: same") << false << "00FF00" << QByteArray("00FF00") << false;
     QTest::newRow("line box: other") << false << "00FF00" << QByteArray("00FF01") << true;
     QTest::newRow("line box: same, beyond ASCII")
@@ -57,9 +65,10 @@ void tst_QtToolkit::assignmentRaisesChangeOnlyWhenTheTextDiffers() {
     tk.addBox(Control::Text2, &edit);
     tk.addBox(Control::txtHex, &line);
     const Control box = multiLine ? Control::Text2 : Control::txtHex;
-    if (multiLine)
+    if (multiLine) {
         edit.setPlainText(held);
-    else
+        edit.moveCursor(QTextCursor::End);  // where a user's typing leaves it
+    } else
         line.setText(held);
     QSignalSpy editChanged(&edit, &QPlainTextEdit::textChanged);
     QSignalSpy lineChanged(&line, &QLineEdit::textChanged);
@@ -70,6 +79,11 @@ void tst_QtToolkit::assignmentRaisesChangeOnlyWhenTheTextDiffers() {
     QString shown = QString::fromUtf8(assigned);
     if (multiLine) shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (changes) QCOMPARE(multiLine ? edit.toPlainText() : line.text(), shown);
+    if (changes && multiLine) {
+        QCOMPARE(edit.textCursor().position(), 0);
+        QVERIFY(!edit.textCursor().hasSelection());
+        QVERIFY(!edit.document()->isUndoAvailable());
+    }
 }
 
 QTEST_MAIN(tst_QtToolkit)

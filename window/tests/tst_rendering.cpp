@@ -19,6 +19,10 @@ private slots:
     void captionsDrawnWithAccessKeysUnderlined();
     void coloursOfLabelsAndSample();
     void pictureDrawnUnscaledAtTopLeft();
+    void sampleShowsItsTextAfterEdits_data();
+    void sampleShowsItsTextAfterEdits();
+    void hexBoxPanelAsQtDrawsIt();
+    void sliderGrooveAsQtDrawsIt();
 
 private:
     static QImage Grab(QWidget* w) {
@@ -219,6 +223,120 @@ void tst_Rendering::pictureDrawnUnscaledAtTopLeft() {
             }
         QVERIFY2(far < total / 20, qPrintable(QString::number(far)));
     }
+}
+
+// The sample keeps its shaped glyphs from one paint to the next. After the user's edits it must
+// show its new text, exactly as a layout made afresh for that text draws it.
+void tst_Rendering::sampleShowsItsTextAfterEdits_data() {
+    QTest::addColumn<QString>("typed");  // typed at the start of the sample; '\b' is Backspace
+    QTest::newRow("letters") << QStringLiteral("Wave");
+    QTest::newRow("a new line") << QStringLiteral("Sky\rblue ");
+    QTest::newRow("into the second line") << QStringLiteral("\n\n\nfluffy ");
+    QTest::newRow("removed") << QStringLiteral("\n\n\b\b\b");
+}
+
+void tst_Rendering::sampleShowsItsTextAfterEdits() {
+    QFETCH(QString, typed);
+    Window w;
+    auto* sample = w.find<QPlainTextEdit>("txtColor");
+    Grab(sample);  // painted once with its stored text
+    QTest::keyClick(sample, Qt::Key_Home, Qt::ControlModifier);
+    for (QChar c : typed) {
+        if (c == u'\b')
+            QTest::keyClick(sample, Qt::Key_Backspace);
+        else if (c == u'\n')
+            QTest::keyClick(sample, Qt::Key_Down);
+        else if (c == u'\r')
+            QTest::keyClick(sample, Qt::Key_Return);
+        else
+            QTest::keyClicks(sample, QString(c));
+    }
+    const QImage shown = Grab(sample);
+    sample->document()->markContentsDirty(0, sample->document()->characterCount());
+    QCOMPARE(shown, Grab(sample));
+}
+
+// txtHex draws its panel from a picture made once. Whatever changes what the panel shows, the box
+// must look as a plain QLineEdit in its place, drawn by the style directly, looks with the same
+// settings. The changes come one after another on one box, so that each finds the picture of the
+// one before.
+void tst_Rendering::hexBoxPanelAsQtDrawsIt() {
+    Window w;
+    auto* box = w.find<QLineEdit>("txtHex");
+    auto* plain = new QLineEdit(box->parentWidget());
+    plain->hide();
+    const auto compare = [&](const char* what) {
+        plain->setGeometry(box->geometry());
+        plain->setFont(box->font());
+        plain->setPalette(box->palette());
+        plain->setAlignment(box->alignment());
+        plain->setReadOnly(box->isReadOnly());
+        plain->setText(box->text());
+        plain->setCursorPosition(box->cursorPosition());
+        const QRect area = box->geometry().adjusted(-2, -2, 2, 2);
+        const QImage drawn = w.w->grab(area).toImage();
+        box->hide();
+        plain->show();
+        const QImage reference = w.w->grab(area).toImage();
+        plain->hide();
+        box->show();
+        QVERIFY2(drawn == reference, what);
+    };
+    compare("as the window opens");
+    QTest::mouseClick(w.bar("hsbRed"), Qt::LeftButton, {},
+                      Window::partRect(w.bar("hsbRed"), QStyle::SC_ScrollBarAddPage).center());
+    QCOMPARE(box->text(), QStringLiteral("230000"));
+    compare("with a new text");
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, QColor(255, 255, 200));
+    box->setPalette(p);
+    compare("in another base colour");
+    box->setReadOnly(true);
+    compare("read-only");
+    box->setGeometry(box->geometry().adjusted(0, 0, -40, 6));
+    compare("smaller and taller");
+    box->move(box->pos() + QPoint(0, 20));  // where the picture alone is beneath it
+    compare("over another part of the picture");
+}
+
+// The sliders draw their groove from a picture made once, and the rest of the bar over it; as for
+// txtHex, a slider must look as a plain QScrollBar with the same settings in its place.
+void tst_Rendering::sliderGrooveAsQtDrawsIt() {
+    Window w;
+    QScrollBar* bar = w.bar("hsbGreen");
+    auto* plain = new QScrollBar(Qt::Horizontal, bar->parentWidget());
+    plain->hide();
+    const auto compare = [&](const char* what) {
+        plain->setGeometry(bar->geometry());
+        plain->setPalette(bar->palette());
+        plain->setRange(bar->minimum(), bar->maximum());
+        plain->setPageStep(bar->pageStep());
+        plain->setValue(bar->value());
+        const QRect area = bar->geometry().adjusted(-2, -2, 2, 2);
+        const QImage drawn = w.w->grab(area).toImage();
+        bar->hide();
+        plain->show();
+        const QImage reference = w.w->grab(area).toImage();
+        plain->hide();
+        bar->show();
+        QVERIFY2(drawn == reference, what);
+    };
+    compare("as the window opens");
+    for (int value : {1, 128, 255}) {
+        bar->setValue(value);
+        compare(qPrintable(QStringLiteral("at %1").arg(value)));
+    }
+    bar->setPageStep(100);
+    compare("with a longer thumb");
+    QPalette p = bar->palette();
+    p.setColor(QPalette::Button, QColor(200, 230, 255));
+    p.setColor(QPalette::Window, QColor(90, 40, 40));
+    bar->setPalette(p);
+    compare("in other colours");
+    bar->setGeometry(bar->geometry().adjusted(0, 0, -100, 8));
+    compare("shorter and taller");
+    bar->move(bar->pos() + QPoint(0, -100));  // where the picture alone is beneath it
+    compare("over another part of the picture");
 }
 
 QTEST_MAIN(tst_Rendering)
