@@ -10,8 +10,10 @@ import os
 import pty
 import re
 import subprocess
+import time
 import threading
 
+import psutil
 import pytest
 
 from conftest import end_tree, wait_for
@@ -122,12 +124,26 @@ def orca(buses, tmp_path):
     env = dict(buses, GSETTINGS_BACKEND="memory",
                # No speech server: an address where none listens, and so none is started.
                SPEECHD_ADDRESS=f"unix_socket:{tmp_path / 'no-speech-server'}")
-    proc = subprocess.Popen(["orca", "--debug-file", os.ttyname(slave)], env=env,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # Orca runs once per user: beside a user's own screen reader this test cannot run.
+    others = [p.pid for p in psutil.process_iter(["name", "uids"])
+              if p.info["name"] == "orca" and p.info["uids"] and p.info["uids"].real == os.getuid()]
+    if others:
+        pytest.skip(f"another Orca runs for this user (pid {others[0]}), and Orca runs once a user")
+    said = tmp_path / "orca.out"  # what Orca prints itself, such as why it will not start
+    with open(said, "w") as out:
+        proc = subprocess.Popen(["orca", "--debug-file", os.ttyname(slave)], env=env,
+                                stdout=out, stderr=subprocess.STDOUT)
     try:
         speech = Speech(master)
-        if speech.expect(["Screen reader on."], timeout=60) is not None:
-            pytest.fail("Orca did not start")
+        # Orca starts only where no other Orca of the same user runs (a user's own screen reader,
+        # or another test run's): it then says so and ends at once, which is told at once.
+        deadline = time.monotonic() + 60
+        while speech.expect(["Screen reader on."], timeout=1) is not None:
+            if proc.poll() is not None:
+                pytest.fail(f"Orca ended with status {proc.returncode} before it was on: "
+                            f"{said.read_text().strip()}")
+            if time.monotonic() > deadline:
+                pytest.fail("Orca did not start within 60 s")
         speech.logged("ORCA: Starting registry")
         yield speech
     finally:

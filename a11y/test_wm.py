@@ -7,6 +7,7 @@ is given more pixels all the same, it paints every one of them. It opens centred
 as the user sees it, frame included, and the manager's close request ends it with status 0.
 """
 import pytest
+import Xlib.error
 
 from conftest import wait_for
 
@@ -46,10 +47,20 @@ def states(mixer):
 
 def unpainted(mixer):
     """How many of the client's pixels beyond its design's area nothing has painted: those the X
-    server leaves black. (The design's area is the controls' and the picture's.)"""
+    server leaves black. (The design's area is the controls' and the picture's.) Only the pixels
+    on the screen count, the only ones that can be read or seen; None when the window moved or
+    changed its size between the look-up of its place and the read, so that the read failed."""
     x, y, width, height = mixer.x.rect(mixer.win)
-    rows = mixer.x.pixels((x, y, width, height))
-    return sum(1 for r, row in enumerate(rows) for c, pixel in enumerate(row)
+    screen = mixer.x.root.get_geometry()
+    left, top = max(x, 0), max(y, 0)
+    right, bottom = min(x + width, screen.width), min(y + height, screen.height)
+    if right <= left or bottom <= top:
+        return 0
+    try:
+        rows = mixer.x.pixels((left, top, right - left, bottom - top))
+    except Xlib.error.BadMatch:
+        return None
+    return sum(1 for r, row in enumerate(rows, top - y) for c, pixel in enumerate(row, left - x)
                if (c >= DESIGN[0] or r >= DESIGN[1]) and pixel == (0, 0, 0))
 
 
