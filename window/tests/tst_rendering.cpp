@@ -28,6 +28,17 @@ private:
     static QImage Grab(QWidget* w) {
         return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
+    // Whether control draws, with a margin of 2 pixels around it, what plain draws in its place.
+    static bool DrawnAsPlain(QWidget* window, QWidget* control, QWidget* plain) {
+        const QRect area = control->geometry().adjusted(-2, -2, 2, 2);
+        const QImage drawn = window->grab(area).toImage();
+        control->hide();
+        plain->show();
+        const QImage reference = window->grab(area).toImage();
+        plain->hide();
+        control->show();
+        return drawn == reference;
+    }
     // The window with every control hidden: its background picture alone.
     static QImage GrabPictureAlone(QWidget* w) {
         for (QWidget* child : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
@@ -273,14 +284,7 @@ void tst_Rendering::hexBoxPanelAsQtDrawsIt() {
         plain->setReadOnly(box->isReadOnly());
         plain->setText(box->text());
         plain->setCursorPosition(box->cursorPosition());
-        const QRect area = box->geometry().adjusted(-2, -2, 2, 2);
-        const QImage drawn = w.w->grab(area).toImage();
-        box->hide();
-        plain->show();
-        const QImage reference = w.w->grab(area).toImage();
-        plain->hide();
-        box->show();
-        QVERIFY2(drawn == reference, what);
+        QVERIFY2(DrawnAsPlain(w.w.get(), box, plain), what);
     };
     compare("as the window opens");
     QTest::mouseClick(w.bar("hsbRed"), Qt::LeftButton, {},
@@ -312,14 +316,7 @@ void tst_Rendering::sliderGrooveAsQtDrawsIt() {
         plain->setRange(bar->minimum(), bar->maximum());
         plain->setPageStep(bar->pageStep());
         plain->setValue(bar->value());
-        const QRect area = bar->geometry().adjusted(-2, -2, 2, 2);
-        const QImage drawn = w.w->grab(area).toImage();
-        bar->hide();
-        plain->show();
-        const QImage reference = w.w->grab(area).toImage();
-        plain->hide();
-        bar->show();
-        QVERIFY2(drawn == reference, what);
+        QVERIFY2(DrawnAsPlain(w.w.get(), bar, plain), what);
     };
     compare("as the window opens");
     for (int value : {1, 128, 255}) {
