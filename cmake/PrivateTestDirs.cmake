@@ -1,9 +1,14 @@
 # Gives every test of a directory a runtime directory (XDG_RUNTIME_DIR) and a temporary directory
-# (TMPDIR) of its own, under the build tree: made empty before the suite runs and removed after it,
-# so that nothing a test or the toolkit writes for it is shared with another test or left in /tmp.
+# (TMPDIR) of its own: made empty before the suite runs and removed after it, so that nothing a
+# test or the toolkit writes for it is shared with another test or left behind.
 # Call private_test_dirs() at the end of each CMakeLists.txt that adds tests.
-
-set(PRIVATE_TEST_DIRS ${PROJECT_BINARY_DIR}/test-dirs)
+#
+# They lie in one folder of /tmp for each build tree, not in the tree itself: a socket's path
+# (a Wayland compositor's, in its runtime directory) must be shorter than 108 bytes, which a
+# build tree deep in the file system does not leave room for.
+string(MD5 build_tree_hash "${PROJECT_BINARY_DIR}")
+string(SUBSTRING "${build_tree_hash}" 0 8 build_tree_hash)
+set(PRIVATE_TEST_DIRS /tmp/colourmixer-tests-${build_tree_hash})
 
 function(private_test_dirs)
     get_property(tests DIRECTORY PROPERTY TESTS)
