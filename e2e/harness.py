@@ -210,10 +210,29 @@ class XSession(ProcessGroup):
             found = subprocess.run(["xdotool", "search", "--onlyvisible", *by], env=self.env,
                                    capture_output=True, text=True)
             return found.stdout.split()[-1:] or proc.poll() is not None
-        wid = wait_for(window, timeout, f"a window of pid {proc.pid}")
+        try:
+            wid = wait_for(window, timeout, f"a window of pid {proc.pid}")
+        except RuntimeError as timed_out:
+            raise RuntimeError(f"{timed_out}: {self._windows_of(by)}") from None
         if wid is True:
             raise RuntimeError(f"the program ended with status {proc.returncode} before showing")
         return App(proc, wid[0])
+
+    def _windows_of(self, by):
+        """What X knows of the windows that a search by `by` finds, visible or not, for a report of
+        a window that did not show: each one's map state and geometry, or xdotool's own error."""
+        found = subprocess.run(["xdotool", "search", *by], env=self.env, capture_output=True,
+                               text=True)
+        if not found.stdout.split():
+            return f"xdotool finds no window ({found.stderr.strip() or 'no error'})"
+        states = []
+        for wid in found.stdout.split():
+            info = subprocess.run(["xwininfo", "-id", wid], env=self.env, capture_output=True,
+                                  text=True).stdout
+            state = re.search(r"Map State: (\w+)", info)
+            size = re.search(r"-geometry (\S+)", info)
+            states.append(f"{wid} {state.group(1) if state else '?'} {size.group(1) if size else ''}")
+        return "its windows: " + ", ".join(states)
 
     def end_also(self, pid):
         """Ends pid with the session as well: a process that one of the session's own started and
