@@ -1,0 +1,257 @@
+"""A private desktop session for the real program: an X server (Xvfb, on a free display) or a
+Wayland compositor (weston's headless backend), a window manager, a session bus and the
+accessibility bus, as a user's desktop has them, and the programs started in it.
+
+    with Session(root, dpi=144, wm="openbox") as s:
+        program = s.start([binary])          # waits until its window is mapped, under X
+        s.x.key("Tab")                       # the test's own X connection (xserver.X)
+        s.clipboard.hold("text")             # the clipboard (clipboard.Clipboard)
+
+Everything a session starts, it ends on leaving the block by process id, with every process that
+one started (psutil), also when starting failed half-way. Its clients get a HOME, XDG directories
+and a runtime directory of their own under root; a session without a bus gives them a D-Bus
+address that leads nowhere, so that no bus daemon is started on their behalf and left behind.
+"""
+import os
+import shutil
+import subprocess
+import tempfile
+from pathlib import Path
+
+from harness.clipboard import Clipboard
+from harness.processes import end_tree, tree, wait_for
+from harness.xserver import X
+
+# How each window manager is started: with no session manager, no compositor, and no panel or
+# tool bar of its own where it has one (the work area is then the screen).
+WINDOW_MANAGERS = {
+    "openbox": ["openbox", "--sm-disable"],
+    "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"],
+    "metacity": ["metacity", "--sm-disable", "--no-composite"],
+    "fluxbox": ["fluxbox"],
+    "icewm": ["icewm"],
+}
+# Their settings files, in the manager's HOME: no task bar or tool bar.
+WINDOW_MANAGER_SETTINGS = {
+    "icewm": (".icewm/preferences", "ShowTaskBar=0\n"),
+    "fluxbox": (".fluxbox/init", "session.screen0.toolbar.visible: false\n"),
+}
+# What the session's clients do not take from the test's own environment.
+OUTSIDE = ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER",
+           "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS")
+
+
+class Program:
+    """A program started in a session: its process, and its window under X."""
+
+    def __init__(self, proc, win):
+        self.proc, self.win = proc, win
+
+    def status(self, timeout):
+        """The exit status, or None while it still runs after timeout seconds."""
+        try:
+            return self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def pids(self):
+        """The program's process id and those of the processes it started (a tracer's
+        tracee)."""
+        return {p.pid for p in tree(self.proc.pid)} or {self.proc.pid}
+
+    def end(self):
+        """Ends the program, and what it started, if it still runs."""
+        end_tree(self.proc)
+
+
+class Session:
+    """platform "xcb" (Xvfb) or "wayland" (weston); wm: a name of WINDOW_MANAGERS or None; bus:
+    a session bus; accessibility: the accessibility bus too, and the programs' bridge to it on."""
+
+    def __init__(self, root, platform="xcb", dpi=96, size=(1280, 1024), wm="openbox", bus=True,
+                 accessibility=True, env=None):
+        self.root = Path(root)
+        self.platform, self.dpi, self.size, self.wm = platform, dpi, size, wm
+        self.bus, self.accessibility = bus or accessibility, accessibility
+        self.extra_env = env or {}
+        self.procs = []  # what the session itself started, ended last to first
+        self.programs = []
+        self.x = None
+        self._clipboard = None
+        self.a11y_address = None
+        self.runtime = None
+
+    # -- set-up and tear-down --------------------------------------------------------------------
+
+    def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def _start(self):
+        home = self.root / "home"
+        self.env = {k: v for k, v in os.environ.items() if k not in OUTSIDE}
+        # The runtime directory holds the sockets of the buses and of a compositor, whose paths
+        # must stay short: it goes beside the caller's own, not in a deep test directory.
+        self.runtime = tempfile.mkdtemp(prefix="session-",
+                                        dir=os.environ.get("XDG_RUNTIME_DIR") or None)
+        self.env.update(HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"),
+                        XDG_CACHE_HOME=str(home / ".cache"),
+                        XDG_DATA_HOME=str(home / ".local/share"),
+                        XDG_STATE_HOME=str(home / ".local/state"), XDG_RUNTIME_DIR=self.runtime,
+                        DBUS_SESSION_BUS_ADDRESS="disabled:")
+        for key in ("HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
+                    "XDG_STATE_HOME"):
+            os.makedirs(self.env[key], mode=0o700, exist_ok=True)
+        self.env.update(self.extra_env)
+        if self.platform == "wayland":
+            self._start_bus()
+            self._start_weston()
+        else:
+            self._start_x()
+            if self.bus:
+                self._start_bus()
+        if self.accessibility:
+            self._start_accessibility_bus()
+        if self.wm and self.platform != "wayland":
+            self._start_wm()
+
+    def close(self):
+        for program in reversed(self.programs):
+            program.end()
+        self.programs.clear()
+        if self._clipboard:
+            self._clipboard.close()
+            self._clipboard = None
+        if self.x:
+            self.x.close()
+            self.x = None
+        for proc in reversed(self.procs):
+            end_tree(proc)
+        self.procs.clear()
+        if self.runtime:
+            shutil.rmtree(self.runtime, ignore_errors=True)
+            self.runtime = None
+
+    def _popen(self, argv, env=None, **popen):
+        popen.setdefault("stdout", subprocess.DEVNULL)
+        popen.setdefault("stderr", subprocess.DEVNULL)
+        proc = subprocess.Popen(argv, env=env or self.env, **popen)
+        self.procs.append(proc)
+        return proc
+
+    def _start_x(self):
+        read_fd, write_fd = os.pipe()
+        width, height = self.size
+        self._popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24",
+                     "-dpi", str(self.dpi), "-nolisten", "tcp", "-noreset"], pass_fds=[write_fd])
+        os.close(write_fd)
+        with os.fdopen(read_fd) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.env.update(DISPLAY=f":{number}", QT_QPA_PLATFORM="xcb")
+        self.x = X(self.env["DISPLAY"])
+        # Qt on X takes its logical DPI, and with it its scale, from Xft.dpi alone.
+        subprocess.run(["xrdb", "-nocpp", "-merge"], input=f"Xft.dpi: {self.dpi}\n", text=True,
+                       env=self.env, check=True)
+
+    def _start_bus(self):
+        bus = self._popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                          stdout=subprocess.PIPE, text=True)
+        address = bus.stdout.readline().strip()
+        if not address:
+            raise RuntimeError("the session bus did not start")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
+    def _start_accessibility_bus(self):
+        """at-spi-bus-launcher, started by the session rather than activated through the session
+        bus, so that the session knows its pid; it runs the bus daemon and that the registry."""
+        self._popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately", "--a11y=1",
+                     "--screen-reader=1"])
+
+        def address():
+            probe = subprocess.run(["dbus-send", "--session", "--print-reply=literal",
+                                    "--dest=org.a11y.Bus", "/org/a11y/bus",
+                                    "org.a11y.Bus.GetAddress"], env=self.env,
+                                   capture_output=True, text=True)
+            return probe.returncode == 0 and probe.stdout.strip()
+        self.a11y_address = wait_for(address, 30, "the accessibility bus")
+
+    def _start_wm(self):
+        if self.wm not in WINDOW_MANAGERS:
+            raise ValueError(f"no window manager {self.wm!r}")
+        if self.wm in WINDOW_MANAGER_SETTINGS:
+            path, text = WINDOW_MANAGER_SETTINGS[self.wm]
+            settings = Path(self.env["HOME"], path)
+            settings.parent.mkdir(parents=True, exist_ok=True)
+            settings.write_text(text)
+        # As in a desktop session, the manager has the session bus (xfwm4 reads its settings
+        # over it); it has no use for the accessibility bus.
+        wm = self._popen(WINDOW_MANAGERS[self.wm], env=dict(self.env, NO_AT_BRIDGE="1"))
+        x = self.x
+
+        def claimed():
+            check = x.prop(x.root, "_NET_SUPPORTING_WM_CHECK")
+            return check and x.prop(x.window(check[0]), "_NET_SUPPORTING_WM_CHECK") == check
+        wait_for(lambda: claimed() or wm.poll() is not None, 30, f"{self.wm} to start")
+        if wm.poll() is not None:
+            raise RuntimeError(f"{self.wm} ended with status {wm.returncode}")
+
+    def _start_weston(self):
+        # The kiosk shell starts no client of its own; an empty input method starts no keyboard.
+        config = os.path.join(self.runtime, "weston.ini")
+        with open(config, "w") as f:
+            f.write("[core]\nshell=kiosk-shell.so\nidle-time=0\n[input-method]\npath=\n")
+        socket = "wayland-mixer"
+        log = open(self.root / "weston.log", "w")
+        weston = self._popen(["weston", "--backend=headless-backend.so", f"--socket={socket}",
+                              f"--config={config}"], stdout=log, stderr=subprocess.STDOUT)
+        log.close()
+        path = os.path.join(self.runtime, socket)
+        wait_for(lambda: os.path.exists(path) or weston.poll() is not None, 30, "weston")
+        if weston.poll() is not None:
+            raise RuntimeError(f"weston did not start: {(self.root / 'weston.log').read_text()}")
+        self.env.update(WAYLAND_DISPLAY=socket, QT_QPA_PLATFORM="wayland")
+
+    # -- what the tests use ----------------------------------------------------------------------
+
+    @property
+    def clipboard(self):
+        if self._clipboard is None:
+            self._clipboard = Clipboard(self.env["DISPLAY"])
+        return self._clipboard
+
+    def run(self, argv):
+        """Runs a client of the session to its end, such as setxkbmap; returns its output."""
+        return subprocess.run(argv, env=self.env, check=True, capture_output=True,
+                              text=True).stdout
+
+    def start(self, argv, env=None, timeout=60, **popen):
+        """Starts a program; under X, returns once its window is mapped (found by the process id
+        of the program or of a process it started, such as a tracer's tracee)."""
+        run_env = dict(self.env)
+        if self.accessibility:
+            run_env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        run_env.update(env or {})
+        proc = subprocess.Popen(argv, env=run_env, **popen)
+        program = Program(proc, None)
+        self.programs.append(program)
+        if self.platform == "wayland":
+            return program
+        try:
+            program.win = wait_for(lambda: proc.poll() is not None or
+                                   self.x.client_of(program.pids()), timeout,
+                                   f"a window of pid {proc.pid}")
+        except AssertionError as timed_out:
+            raise AssertionError(f"{timed_out}: {self.x.describe(program.pids())}") from None
+        if program.win is True:
+            raise AssertionError(f"the program ended with status {proc.returncode} before "
+                                 "showing its window")
+        return program
