@@ -1,0 +1,28 @@
+# add_pytest(NAME name FILES file... [SELECT expression] [TIMEOUT seconds] [ARGS arg...])
+#
+# One CTest entry that runs pytest on the given test files of the current source directory (only
+# the cases that the -k expression SELECT picks, when given): the outside tests, which drive the
+# real program. pytest prints each failing case by name. Every entry gets the built program
+# (COLOURMIXER) and the design-table tool (DESIGNTABLE), and keeps its pytest directory, with
+# what a failing case leaves there, in the build tree.
+function(add_pytest)
+    cmake_parse_arguments(PT "" "NAME;SELECT;TIMEOUT" "FILES;ARGS" ${ARGN})
+    set(files)
+    foreach(file IN LISTS PT_FILES)
+        list(APPEND files ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    endforeach()
+    set(select)
+    if(DEFINED PT_SELECT)
+        set(select -k ${PT_SELECT})
+    endif()
+    if(NOT DEFINED PT_TIMEOUT)
+        set(PT_TIMEOUT 300)
+    endif()
+    add_test(NAME ${PT_NAME}
+        COMMAND Python3::Interpreter -m pytest -q -c ${PROJECT_SOURCE_DIR}/pytest.ini
+                --rootdir=${PROJECT_SOURCE_DIR}
+                --basetemp=${CMAKE_CURRENT_BINARY_DIR}/pytest-${PT_NAME} ${select} ${PT_ARGS}
+                ${files})
+    set_tests_properties(${PT_NAME} PROPERTIES TIMEOUT ${PT_TIMEOUT}
+        ENVIRONMENT "COLOURMIXER=$<TARGET_FILE:colourmixer>;DESIGNTABLE=$<TARGET_FILE:designtable>;PYTHONDONTWRITEBYTECODE=1")
+endfunction()
