@@ -86,7 +86,7 @@ class Clipboard:
             elif ev.type == Xc.SelectionRequest:
                 self._answer(ev)
             elif ev.type == Xc.PropertyNotify and ev.state == Xc.PropertyDelete:
-                self._next_increment(ev.window, ev.atom)
+                self._next_increment(ev.window.id, ev.atom)
 
     def _answer(self, ev):
         d, a = self._owner, self._a
