@@ -87,63 +87,55 @@ class X:
         value = p.value
         return value.decode("utf-8", "replace") if isinstance(value, bytes) else list(value)
 
+    def _windows(self, win=None, mapped_only=True):
+        """(window, attributes) of every window below win (the root), parents before children,
+        from the bottom of the stack; with mapped_only only the viewable ones. Windows destroyed
+        meanwhile are passed over."""
+        try:
+            children = (win or self.root).query_tree().children
+        except xerror.BadWindow:
+            return
+        for child in children:
+            try:
+                attributes = child.get_attributes()
+            except xerror.BadWindow:
+                continue
+            if mapped_only and attributes.map_state != Xc.IsViewable:
+                continue
+            yield child, attributes
+            yield from self._windows(child, mapped_only)
+
+    def _pid(self, win):
+        pid = self.prop(win, "_NET_WM_PID")
+        return pid[0] if pid else None
+
     def windows_of(self, pids):
         """The mapped windows whose _NET_WM_PID is one of pids, top-level clients and override-
-        redirect windows such as tool tips alike, in stacking order from the bottom."""
-        found = []
-
-        def walk(win):
-            try:
-                children = win.query_tree().children
-            except xerror.BadWindow:
-                return
-            for child in children:
-                try:
-                    if child.get_attributes().map_state != Xc.IsViewable:
-                        continue
-                except xerror.BadWindow:
-                    continue
-                pid = self.prop(child, "_NET_WM_PID")
-                if pid and pid[0] in pids:
-                    found.append(child)
-                else:
-                    walk(child)  # a window manager's frame holds its client
-        walk(self.root)
-        return found
+        redirect windows such as tool tips alike, from the bottom of the stack."""
+        return [win for win, _ in self._windows() if self._pid(win) in pids]
 
     def client_of(self, pids):
         """The mapped top-level client window of one of pids, or None: the first with a title (Qt
         also maps windows of its own for a moment as it starts)."""
-        for win in self.windows_of(set(pids)):
-            try:
-                if not win.get_attributes().override_redirect and self.prop(win, "WM_NAME"):
-                    return win
-            except xerror.BadWindow:
-                pass
+        for win, attributes in self._windows():
+            if (not attributes.override_redirect and self._pid(win) in pids and
+                    self.prop(win, "WM_NAME")):
+                return win
         return None
 
     def describe(self, pids):
         """What X knows of the windows of pids, mapped or not, for the report of a window that
         did not show."""
         states = []
-
-        def walk(win):
-            try:
-                children = win.query_tree().children
-            except xerror.BadWindow:
-                return
-            for child in children:
+        for win, attributes in self._windows(mapped_only=False):
+            if self._pid(win) in pids:
                 try:
-                    pid = self.prop(child, "_NET_WM_PID")
-                    if pid and pid[0] in pids:
-                        a, g = child.get_attributes(), child.get_geometry()
-                        state = {Xc.IsUnmapped: "unmapped", Xc.IsUnviewable: "unviewable",
-                                 Xc.IsViewable: "viewable"}[a.map_state]
-                        states.append(f"{child.id:#x} {state} {g.width}x{g.height}")
+                    g = win.get_geometry()
                 except xerror.BadWindow:
                     continue
-                walk(child)
-        walk(self.root)
+                state = {Xc.IsUnmapped: "unmapped", Xc.IsUnviewable: "unviewable",
+                         Xc.IsViewable: "viewable"}[attributes.map_state]
+                states.append(f"{win.id:#x} {state} {g.width}x{g.height}")
         return "its windows: " + ", ".join(states) if states else "X has no window of it"
 
     def frame_of(self, win):
