@@ -324,7 +324,8 @@ def table(refresh_res, xres, ires, args):
 
     head = ("measure", "mixer", "floor", "ratio", "goal", "met")
     widths = [max(len(str(c[i])) for c in rows + [head]) for i in range(len(head))]
-    print(f"Benchmarks on {os.cpu_count()} cores; start-up over {args.runs} interleaved runs, "
+    cores = len(os.sched_getaffinity(0))  # those this run may use: fewer when it is pinned
+    print(f"Benchmarks on {cores} cores; start-up over {args.runs} interleaved runs, "
           f"{args.drags} drags of {args.steps} steps, {args.pastes} pastes each")
     for c in [head] + rows:
         print("  ".join(str(v).ljust(w) if i == 0 else str(v).rjust(w)

@@ -112,8 +112,8 @@ def test_session_under_memcheck(session, tmp_path, program, preload, status, lea
     m.key("alt+e")
     ended = m.status(180)
     report = log.read_text()
-    print("\n".join(line for line in report.splitlines()
-                    if "ERROR SUMMARY" in line or "definitely lost" in line or "suppressed:" in line))
+    summary = ("ERROR SUMMARY", "definitely lost", "suppressed:")
+    print("\n".join(line for line in report.splitlines() if any(s in line for s in summary)))
 
     assert img.pixel(*edge) == SLIDERS, f"the sample shows {img.pixel(*edge)}\n{report}"
     assert ended == status, f"valgrind ended with status {ended}\n{report}"
