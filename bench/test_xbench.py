@@ -39,7 +39,7 @@ def drag_numbers(x, program):
     return [v for m, latencies in x["drag"][program] for v in [*m.values(), *latencies]]
 
 
-# The numbers each part of the measurements gave for a program.
+# The numbers each kind of measurement gave for a program.
 NUMBERS = {
     "refresh": lambda r, _: ([r["refresh"][name]["ns"] for name in REFRESH] +
                              [r["refresh"][name]["painted_px"]
@@ -64,9 +64,9 @@ CASES = [
 ]
 
 
-@pytest.mark.parametrize("part, program", CASES)
-def test_measurement_gives_numbers(measured, part, program):
-    values = NUMBERS[part](measured, program)
+@pytest.mark.parametrize("kind, program", CASES)
+def test_measurement_gives_numbers(measured, kind, program):
+    values = NUMBERS[kind](measured, program)
     assert values, "no number at all"
     assert all(isinstance(v, (int, float)) and math.isfinite(v) and v >= 0 for v in values), values
 

@@ -31,7 +31,7 @@ SLIDERS = (3, 35, 0)
 
 # fontconfig (2.14) loses a block for each of the user's configuration paths it builds from a long
 # XDG_CONFIG_HOME (over about 91 characters), as it reads its configuration when the window is
-# built: that leak is no part of the program, and a home as short as a user's has none.
+# built: that leak is not the program's, and a home as short as a user's has none.
 CONFIG_HOME_ROOM = 91
 
 
