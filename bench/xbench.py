@@ -1,7 +1,7 @@
-#!/usr/bin/env python3
 """Runs the mixer's benchmarks and prints one table of ratios against the floor.
 
-    bench/xbench.py BUILD_DIR [--runs N] [--drags N] [--pastes N] [--quick] [--no-instructions]
+    python3 -m bench.xbench BUILD_DIR [--runs N] [--drags N] [--pastes N] [--quick]
+                                      [--no-instructions]      (from the project's top)
 
 The floor is measured in the same run, side by side:
   - the refresh path (bench_refresh, offscreen): the mixer's window against the same widget updates
@@ -19,6 +19,11 @@ The floor is measured in the same run, side by side:
 Nothing here judges a time: the table shows each ratio beside its goal, and "--quick" (one run of
 each, a short drag) only shows that every measurement still produces a number. "--no-instructions"
 leaves out the instruction counts, for a build that valgrind cannot run (the sanitizers').
+
+Everything under X runs in one private session of the harness (harness.session: Xvfb at 96 DPI, no
+window manager, no bus); the clipboard of the paste is the harness's own, and every point the
+probes press comes from the window's design table (harness.design), printed by the designtable
+tool that DESIGNTABLE names, else the build's own (BUILD_DIR/harness/designtable).
 """
 import argparse
 import glob
@@ -27,20 +32,29 @@ import os
 import random
 import statistics
 import subprocess
-import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from harness import XSession  # noqa: E402
+from harness.design import Design
+from harness.session import Session
 
-# The window's geometry at 96 DPI, in its own pixels (the design's twips / 15): the press point on
-# hsbGreen's thumb at value 0 (Fusion draws 14-pixel arrows and a 48-pixel thumb there), hsbRed's
-# right arrow, and the sample box.
-GREEN_THUMB = (56 + 38, 104 + 12)
-RED_RIGHT_ARROW = (56 + 433 - 7, 56 + 12)
-SAMPLE = (48, 184, 521, 81)
-SAMPLE_TEXT_POINT = (48 + 150, 184 + 45)
 DRAG_STEP_PX = 2  # 357 pixels of travel for 255 values: every 2-pixel step moves the value
+
+
+class Points:
+    """Where the probes press and look, in the window's own pixels at 96 DPI, from the design
+    table: hsbGreen's thumb at value 0 (the drag's press), hsbRed's right arrow (the click after
+    the paste), the sample box and a point in its text (the paste's click)."""
+
+    def __init__(self, design):
+        self.green_thumb = design.point("hsbGreen", "thumb at 0")
+        self.red_right_arrow = design.point("hsbRed", "right arrow")
+        self.sample = tuple(design.rect("txtColor"))
+        self.sample_text = design.point("txtColor")
+
+    @classmethod
+    def of(cls, build):
+        tool = os.environ.get("DESIGNTABLE") or os.path.join(build, "harness", "designtable")
+        return cls(Design.load(tool))
 
 
 def run(argv, env, timeout=120):
@@ -83,82 +97,96 @@ def refresh(build, quick):
 
 # -- the programs under X ------------------------------------------------------------------------
 
-def startup(x, xprobe, programs, runs, warm=True):
+def startup(s, xprobe, programs, runs, warm=True):
     """Interleaved start-ups, in a new order each round, after one round to warm the caches."""
     samples = {name: [] for name in programs}
     for round_ in range(0 if warm else 1, runs + 1):
         order = list(programs.items())
         random.shuffle(order)
         for name, argv in order:
-            m = pairs(run([xprobe, "startup", "200", "--", *argv], x.env))
+            m = pairs(run([xprobe, "startup", "200", "--", *argv], s.env))
             if round_ > 0:
                 samples[name].append({k: float(v) for k, v in m.items()})
     return samples
 
 
-def paints_at_start(x, xprobe, argv):
+def paints_at_start(s, xprobe, argv):
     """How often the window is painted before it has been still for a while, from Qt's own log."""
-    env = dict(x.env, QT_LOGGING_RULES="qt.widgets.painting=true")
+    env = dict(s.env, QT_LOGGING_RULES="qt.widgets.painting=true")
     out = subprocess.run([xprobe, "startup", "500", "--", *argv], env=env, capture_output=True,
                          text=True, timeout=60)
     return sum("Painting and flushing" in line for line in out.stderr.splitlines())
 
 
-def with_app(x, argv, measure):
-    app = x.start(argv)
+def with_app(s, argv, measure, **start):
+    """measure(program) of a program started in session s, its window mapped; ended after."""
+    program = s.start(argv, **start)
     try:
-        return measure(app)
+        return measure(program)
     finally:
-        app.end()
+        program.end()
+        s.programs.remove(program)
 
 
-def drag(x, xprobe, argv, steps):
-    def measure(app):
-        m = pairs(run([xprobe, "drag", str(app.proc.pid), app.wid, *map(str, GREEN_THUMB),
-                       str(steps), str(DRAG_STEP_PX), "8", *map(str, SAMPLE)], x.env))
+def probe_args(program, *numbers):
+    """The program's pid and window, and numbers, as xprobe's drag and paste take them."""
+    return [str(program.proc.pid), str(program.win.id), *map(str, numbers)]
+
+
+def drag(s, xprobe, points, argv, steps):
+    def measure(program):
+        m = pairs(run([xprobe, "drag", *probe_args(program, *points.green_thumb, steps,
+                                                   DRAG_STEP_PX, 8, *points.sample)], s.env))
         lat = [float(v) for v in m.pop("lat_us").split(",") if v]
         return {k: float(v) for k, v in m.items()}, lat
-    return with_app(x, argv, measure)
+    return with_app(s, argv, measure)
 
 
-def paste(x, xprobe, argv):
-    def measure(app):
-        m = pairs(run([xprobe, "paste", str(app.proc.pid), app.wid, *map(str, SAMPLE_TEXT_POINT),
-                       *map(str, RED_RIGHT_ARROW), *map(str, SAMPLE), "1", "0", "0"], x.env))
+def paste(s, xprobe, points, argv):
+    def measure(program):
+        m = pairs(run([xprobe, "paste", *probe_args(program, *points.sample_text,
+                                                    *points.red_right_arrow, *points.sample,
+                                                    1, 0, 0)], s.env))
         return float(m["answer_ms"])
-    return with_app(x, argv, measure)
+    return with_app(s, argv, measure)
 
 
-def x_measurements(build, args):
+def session(root):
+    """The private X session of the measurements: Xvfb at 96 DPI, no window manager, no bus."""
+    return Session(root, wm=None, bus=False, accessibility=False)
+
+
+def x_measurements(build, args, s):
+    """Start-up, paints at start, drags and pastes, in session s."""
     xprobe = os.path.join(build, "bench", "xprobe")
+    points = Points.of(build)
     mixer = [os.path.join(build, "window", "colourmixer")]
     bare = [os.path.join(build, "bench", "bare_window")]
     empty = [os.path.join(build, "bench", "empty_window")]
     bare_paint = bare + ["paint"]
     bare_texts = bare + ["texts"]
     res = {}
-    runtime = tempfile.TemporaryDirectory()  # the programs' XDG_RUNTIME_DIR, private to this run
-    os.chmod(runtime.name, 0o700)
-    with runtime, XSession(env={"XDG_RUNTIME_DIR": runtime.name}) as x:
-        # The pointer off the windows: a hover would repaint a slider and count as a second paint.
-        x.xdotool("mousemove", 0, 0)
-        res["startup"] = startup(x, xprobe, {"mixer": mixer, "bare": bare, "empty": empty},
-                                 args.runs, warm=not args.quick)
-        res["paints"] = {n: paints_at_start(x, xprobe, a)
-                         for n, a in (("mixer", mixer), ("bare", bare), ("empty", empty))}
+    # The pointer off the windows: a hover would repaint a slider and count as a second paint.
+    s.x.move(0, 0)
+    res["startup"] = startup(s, xprobe, {"mixer": mixer, "bare": bare, "empty": empty},
+                             args.runs, warm=not args.quick)
+    res["paints"] = {n: paints_at_start(s, xprobe, a)
+                     for n, a in (("mixer", mixer), ("bare", bare), ("empty", empty))}
 
-        dragged = [("mixer", mixer), ("bare", bare_paint), ("bare_texts", bare_texts)]
-        res["drag"] = {name: [] for name, _ in dragged}
-        for _ in range(args.drags):
-            for name, argv in random.sample(dragged, len(dragged)):
-                res["drag"][name].append(drag(x, xprobe, argv, args.steps))
+    dragged = [("mixer", mixer), ("bare", bare_paint), ("bare_texts", bare_texts)]
+    res["drag"] = {name: [] for name, _ in dragged}
+    for _ in range(args.drags):
+        for name, argv in random.sample(dragged, len(dragged)):
+            res["drag"][name].append(drag(s, xprobe, points, argv, args.steps))
 
-        line = "the quick brown fox jumps over the lazy dog, and then over the fence\n"
-        x.set_clipboard(line * ((1 << 20) // len(line) + 1), timeout=10)  # ended with the session
-        res["paste"] = {"mixer": [], "bare": []}
-        for _ in range(args.pastes):
-            for name, argv in random.sample([("mixer", mixer), ("bare", bare_paint)], 2):
-                res["paste"][name].append(paste(x, xprobe, argv))
+    # Served by the session's clipboard (in increments, as a text this large goes) until the
+    # session ends.
+    line = "the quick brown fox jumps over the lazy dog, and then over the fence\n"
+    s.clipboard.hold(line * ((1 << 20) // len(line) + 1), timeout=10)
+    res["paste"] = {"mixer": [], "bare": []}
+    for _ in range(args.pastes):
+        for name, argv in random.sample([("mixer", mixer), ("bare", bare_paint)], 2):
+            res["paste"][name].append(paste(s, xprobe, points, argv))
     return res
 
 
@@ -177,47 +205,45 @@ def callgrind_totals(out):
     return totals
 
 
-def instructions_to_first_frame(x, xprobe, argv):
+def instructions_to_first_frame(s, xprobe, argv):
     with tempfile.TemporaryDirectory() as d:
         out = os.path.join(d, "callgrind.out")
         run([xprobe, "startup", "500", "--", "valgrind", "-q", "--tool=callgrind", FLUSH,
-             f"--callgrind-out-file={out}", *argv], x.env, timeout=600)
+             f"--callgrind-out-file={out}", *argv], s.env, timeout=600)
         return callgrind_totals(out)[0]
 
 
-def instructions_per_drag_step(x, xprobe, argv, steps):
+def instructions_per_drag_step(s, xprobe, points, argv, steps):
     """Counted only in the handling of a pointer motion and in painting and flushing the frames."""
     with tempfile.TemporaryDirectory() as d:
         out = os.path.join(d, "callgrind.out")
-        app = x.start(["valgrind", "-q", "--tool=callgrind", "--collect-atstart=no",
-                       "--toggle-collect=QScrollBar::mouseMoveEvent*",
-                       "--toggle-collect=QWidgetRepaintManager::paintAndFlush*", FLUSH,
-                       f"--callgrind-out-file={out}", *argv], timeout=300,
-                      stderr=subprocess.DEVNULL)
-        try:
-            run([xprobe, "drag", str(app.proc.pid), app.wid, *map(str, GREEN_THUMB), str(steps),
-                 str(DRAG_STEP_PX), "50", *map(str, SAMPLE)], x.env, timeout=600)
-        finally:
-            app.end()
+
+        def measure(program):
+            run([xprobe, "drag", *probe_args(program, *points.green_thumb, steps, DRAG_STEP_PX,
+                                             50, *points.sample)], s.env, timeout=600)
+        with_app(s, ["valgrind", "-q", "--tool=callgrind", "--collect-atstart=no",
+                     "--toggle-collect=QScrollBar::mouseMoveEvent*",
+                     "--toggle-collect=QWidgetRepaintManager::paintAndFlush*", FLUSH,
+                     f"--callgrind-out-file={out}", *argv], measure, timeout=300,
+                 stderr=subprocess.DEVNULL)
         frames = callgrind_totals(out)[1:]  # after the first frame's
         return statistics.median(frames) if frames else float("nan")
 
 
-def instruction_measurements(build, args):
+def instruction_measurements(build, args, s):
+    """The instruction counts under callgrind, in session s."""
     xprobe = os.path.join(build, "bench", "xprobe")
+    points = Points.of(build)
     mixer = [os.path.join(build, "window", "colourmixer")]
     bare = [os.path.join(build, "bench", "bare_window")]
     res = {"first_frame": {}, "drag_step": {}}
-    runtime = tempfile.TemporaryDirectory()
-    os.chmod(runtime.name, 0o700)
-    with runtime, XSession(env={"XDG_RUNTIME_DIR": runtime.name}) as x:
-        x.xdotool("mousemove", 0, 0)
-        for name, argv in (("mixer", mixer), ("bare", bare)):
-            res["first_frame"][name] = instructions_to_first_frame(x, xprobe, argv)
-        steps = 16 if args.quick else 64
-        for name, argv in (("mixer", mixer), ("bare", bare + ["paint"]),
-                           ("bare_texts", bare + ["texts"])):
-            res["drag_step"][name] = instructions_per_drag_step(x, xprobe, argv, steps)
+    s.x.move(0, 0)
+    for name, argv in (("mixer", mixer), ("bare", bare)):
+        res["first_frame"][name] = instructions_to_first_frame(s, xprobe, argv)
+    steps = 16 if args.quick else 64
+    for name, argv in (("mixer", mixer), ("bare", bare + ["paint"]),
+                       ("bare_texts", bare + ["texts"])):
+        res["drag_step"][name] = instructions_per_drag_step(s, xprobe, points, argv, steps)
     return res
 
 
@@ -298,15 +324,18 @@ def table(refresh_res, xres, ires, args):
 
     head = ("measure", "mixer", "floor", "ratio", "goal", "met")
     widths = [max(len(str(c[i])) for c in rows + [head]) for i in range(len(head))]
-    print(f"Benchmarks on {os.cpu_count()} cores; start-up over {args.runs} interleaved runs, "
+    cores = len(os.sched_getaffinity(0))  # those this run may use: fewer when it is pinned
+    print(f"Benchmarks on {cores} cores; start-up over {args.runs} interleaved runs, "
           f"{args.drags} drags of {args.steps} steps, {args.pastes} pastes each")
     for c in [head] + rows:
         print("  ".join(str(v).ljust(w) if i == 0 else str(v).rjust(w)
                         for i, (v, w) in enumerate(zip(c, widths))))
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def options(argv=None):
+    """The command line's options; --quick sets one run of each on a short drag."""
+    ap = argparse.ArgumentParser(prog="python3 -m bench.xbench",
+                                 description=__doc__.splitlines()[0])
     ap.add_argument("build")
     ap.add_argument("--runs", type=int, default=40)
     ap.add_argument("--drags", type=int, default=4)
@@ -314,12 +343,26 @@ def main():
     ap.add_argument("--pastes", type=int, default=5)
     ap.add_argument("--quick", action="store_true", help="one of each: a smoke run")
     ap.add_argument("--no-instructions", action="store_true", help="no callgrind counts")
-    args = ap.parse_args()
+    args = ap.parse_args(argv)
     if args.quick:
         args.runs, args.drags, args.steps, args.pastes = 1, 1, 16, 1
+    return args
+
+
+def measure(args, root):
+    """Every measurement: (refresh, under X, instructions or None), the X ones in one session
+    whose home and files lie in root."""
     refresh_res = refresh(args.build, args.quick)
-    xres = x_measurements(args.build, args)
-    ires = None if args.no_instructions else instruction_measurements(args.build, args)
+    with session(root) as s:
+        xres = x_measurements(args.build, args, s)
+        ires = None if args.no_instructions else instruction_measurements(args.build, args, s)
+    return refresh_res, xres, ires
+
+
+def main():
+    args = options()
+    with tempfile.TemporaryDirectory() as root:
+        refresh_res, xres, ires = measure(args, root)
     table(refresh_res, xres, ires, args)
 
 

@@ -10,4 +10,5 @@ from the screen's pixels, the accessibility bus and the clipboard.
     session      a private desktop session, ended whole
     mixer        the running program: its controls by name, input, screenshots, texts
     fixtures     the pytest fixtures made of them (loaded by the top conftest.py)
+    screenshot   the README's screenshot: python3 -m harness.screenshot OUT.png
 """

@@ -39,7 +39,7 @@ class Clipboard:
         self._a = {name: self._owner.intern_atom(name) for name in atoms}
         self._held = None  # the text held, as bytes, while this holds the clipboard
         self._wanted = None  # (text, Event) that the thread is to take ownership for
-        self._increments = {}  # (requestor, property) -> what remains to send
+        self._increments = {}  # (requestor's window id, property) -> what remains
         self._lock = threading.Lock()
         self.served = 0
         self._running = True

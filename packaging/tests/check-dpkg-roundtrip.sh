@@ -6,10 +6,13 @@
 # This changes the system, so it runs only as root and when asked: CI, which runs as root on a
 # machine of its own, sets CI=true; elsewhere set COLOURMIXER_TEST_DPKG=1. It leaves an
 # installation it did not make alone, and installs nothing else: the package's dependencies are
-# among the packages that scripts/setup.sh installs.
-# Usage: check-dpkg-roundtrip.sh DEB
+# among the packages that scripts/setup.sh installs. The installed program is started by
+# test_installed_runs.py, run by PYTHON (a python3 with pytest and the harness's modules), with the
+# design-table tool of the build the package was made from in DESIGNTABLE.
+# Usage: check-dpkg-roundtrip.sh DEB PYTHON
 set -euo pipefail
-deb=$(realpath "$1")
+deb=$(realpath "$1") python=$2
+top=$(cd "$(dirname "$0")/../.." && pwd)
 app=org.colourmixer.ColourMixer
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -25,7 +28,11 @@ absent ||
 
 apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 -y -q "$@"; }
 installed=0
-cleanup() { ((installed == 0)) || apt_get remove colourmixer >/dev/null || true; }
+tmp=$(mktemp -d)
+cleanup() {
+    ((installed == 0)) || apt_get remove colourmixer >/dev/null || true
+    rm -rf "$tmp"
+}
 trap cleanup EXIT
 
 # Nothing but this package may come in with it.
@@ -45,7 +52,9 @@ for path in /usr/bin/colourmixer "/usr/share/applications/$app.desktop" \
 done
 [[ "$(command -v colourmixer)" == /usr/bin/colourmixer ]] || fail "colourmixer is not found on PATH"
 
-"$(dirname "$0")/run-in-xvfb.sh" /usr/bin/colourmixer "/usr/share/applications/$app.desktop"
+(cd "$top" && INSTALLED_PROGRAM=/usr/bin/colourmixer \
+    INSTALLED_ENTRY="/usr/share/applications/$app.desktop" PYTHONDONTWRITEBYTECODE=1 \
+    "$python" -m pytest -q --basetemp="$tmp/pytest" packaging/tests/test_installed_runs.py)
 
 apt_get remove colourmixer
 installed=0
