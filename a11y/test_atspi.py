@@ -113,17 +113,21 @@ def test_tree_of_the_window(mixer, x11):
     assert "showing" in w.states(w.frame)
     children = w.children()
     assert [(c.getRoleName(), c.name) for c in children] == [(role, name) for role, name, *_ in TREE]
-    # Each control's description, the states it lacks of those it must have, and those it has of
-    # those it must not: all controls at once, so that one wrong control does not hide the next.
-    seen, wanted = [], []
+    # Each control's description and states, all checked, so that one wrong control does not
+    # hide the next.
+    wrong = []
     for child, (role, name, description, has, lacks) in zip(children, TREE):
         states = w.states(child)
         if not x11:  # no control has the focus under headless weston
             has = has - {"focused"}
-        seen.append((role, name, child.description,
-                     (has | {"enabled", "showing", "visible"}) - states, states & lacks))
-        wanted.append((role, name, description, set(), set()))
-    assert seen == wanted
+        if child.description != description:
+            wrong.append(f"{role} {name!r}: description {child.description!r}, not "
+                         f"{description!r}")
+        if missing := (has | {"enabled", "showing", "visible"}) - states:
+            wrong.append(f"{role} {name!r} lacks {sorted(missing)}")
+        if unwanted := states & lacks:
+            wrong.append(f"{role} {name!r} is {sorted(unwanted)}")
+    assert not wrong, "\n".join(wrong)
 
     # Each channel label's access key reaches the combined box, and says so; the box is
     # labelled by none of them, since a screen reader would name it after its first label.
