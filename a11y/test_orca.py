@@ -158,7 +158,7 @@ def orca(desktop_session, tmp_path):
         yield speech
     finally:
         end_tree(proc)
-        if speech:
+        if speech is not None:
             (tmp_path / "orca.log").write_text("\n".join(speech.log))
         os.close(slave)
         os.close(master)

@@ -32,12 +32,13 @@ def tree(pid):
 
 
 def running(procs):
-    """Those of procs (psutil processes) that still run. A zombie has ended: what it leaves is its
-    parent's to reap, and one whose parent ended first is init's, which reaps in its own time."""
+    """Those of procs (psutil processes) that still run; not a later process with the same pid. A
+    zombie has ended: what it leaves is its parent's to reap, and one whose parent ended first is
+    init's, which reaps in its own time."""
     alive = []
     for p in procs:
         try:
-            if p.status() != psutil.STATUS_ZOMBIE:
+            if p.is_running() and p.status() != psutil.STATUS_ZOMBIE:
                 alive.append(p)
         except psutil.NoSuchProcess:
             pass
