@@ -1,11 +1,10 @@
 """The window on a high-resolution screen, read from the screen's pixels.
 
-    test_hidpi.py COLOURMIXER WINDOWREFERENCE DPI [SCALE_FACTOR]
-
-Starts the program in Xvfb at DPI (with Xft.dpi, which is what Qt on X takes its scale from) and,
-given a SCALE_FACTOR, with QT_SCALE_FACTOR as well, and once more at 96 DPI for comparison. The
-ratio of device pixels to logical pixels is DPI / 96 times the factor. windowreference gives the
-design's rectangles and the background picture exactly as the window paints it at that ratio, so:
+Each screen of SCREENS starts the program in Xvfb under openbox at its DPI (with Xft.dpi, which is
+what Qt on X takes its scale from) and, given a scale factor, with QT_SCALE_FACTOR as well; once
+more at 96 DPI for comparison. The ratio of device pixels to logical pixels is DPI / 96 times the
+factor. The design table gives the design's rectangles, and designtable the background picture
+exactly as the window paints it at that ratio (harness.design), so:
 
 - the window is the client area scaled: 917 x 501 pixels at 1.5, 1222 x 668 at 2;
 - every control covers its rectangle scaled (nearly every pixel inside differs from the picture)
@@ -16,22 +15,37 @@ design's rectangles and the background picture exactly as the window paints it a
   the 96 DPI window has it, scaled, within a pixel or two: text grows with the window, is not cut
   off at an edge and wraps over the same lines.
 
-Screenshots are left as hidpi-DPI[-xFACTOR].png in the working directory.
+A screen's cases share its screenshots, taken once: `-k 144dpi`, `-k 192dpi` or `-k 96dpi_scale2`
+runs one screen (CTest's hidpi_144dpi, hidpi_192dpi, hidpi_96dpi_scale2). The first screenshot is
+left as hidpi-DPI[-xFACTOR].png in the screen's folder of the pytest directory, such as
+build/a11y/pytest-hidpi_144dpi/hidpi_144dpi0/hidpi-144.png under CTest.
 """
 import math
-import sys
 import time
-import unittest
 from collections import Counter
 
-from session import Reference, Session
+import pytest
 
-BINARY, REFERENCE, DPI = sys.argv[1], sys.argv[2], int(sys.argv[3])
-FACTOR = float(sys.argv[4]) if len(sys.argv) > 4 else 1.0
-RATIO = DPI / 96 * FACTOR
+from harness.design import Design, picture
+from harness.mixer import Mixer
+from harness.session import Session
+
+# The screens: DPI and QT_SCALE_FACTOR.
+SCREENS = {"144dpi": (144, 1.0), "192dpi": (192, 1.0), "96dpi_scale2": (96, 2.0)}
 # Keys that repaint every part of the window: the sliders, the boxes, the sample's background and
 # text colour, and the focus ring going round all the controls.
 REPAINT_KEYS = ["End", "Tab", "Page_Down", "Tab", "Right", "Tab", "Escape"] + ["Tab"] * 8
+
+
+def pytest_generate_tests(metafunc):
+    """The cases of each control of the design table; of those with a caption or a text, for
+    text_control."""
+    controls = Design.load().controls
+    if "control" in metafunc.fixturenames:
+        metafunc.parametrize("control", list(controls))
+    if "text_control" in metafunc.fixturenames:
+        metafunc.parametrize("text_control",
+                             [name for name, c in controls.items() if c.cls != "HScrollBar"])
 
 
 def outer(rect, ratio):
@@ -95,15 +109,15 @@ def picture_errors(img, ref, covered):
     return wrong
 
 
-def settled(x, wid, path=None, timeout=30):
-    """A screenshot of wid once two taken a moment apart agree: the window has handled the input
-    sent to it and painted. The last one when they never agree within timeout. Also written to
-    path as PNG when a path is given."""
-    last = x.screenshot(wid)
+def settled(mixer, path=None, timeout=30):
+    """A screenshot of the window once two taken a moment apart agree: the window has handled the
+    input sent to it and painted. The last one when they never agree within timeout. Also written
+    to path as PNG when a path is given."""
+    last = mixer.shot()
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         time.sleep(0.15)
-        img = x.screenshot(wid)
+        img = mixer.shot()
         if img.data == last.data:
             break
         last = img
@@ -112,77 +126,95 @@ def settled(x, wid, path=None, timeout=30):
     return last
 
 
-def shoot(dpi, env, name):
+def shoot(root, dpi, env, path=None):
     """Screenshots of the window after one Tab (the sample's caret then blinks no more) and after
-    the repainting keys."""
-    with Session(dpi=dpi, env=env, accessible=False) as s:
-        app = s.start(BINARY)
-        s.inner.xdotool("key", "--window", app.wid, "Tab")
-        first = settled(s.inner, app.wid, name)
-        for key in REPAINT_KEYS:
-            s.inner.xdotool("key", "--window", app.wid, key)
-        later = settled(s.inner, app.wid)
-        return first, later
+    the repainting keys, in a session of its own at dpi under openbox, ended once they are
+    taken."""
+    with Session(root, dpi=dpi, env=env, accessibility=False) as s:
+        m = Mixer.start(s)
+        m.key("Tab")
+        first = settled(m, path)
+        m.key(*REPAINT_KEYS)
+        later = settled(m)
+    return first, later
 
 
-class HighDpiTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.ref = Reference(REFERENCE, RATIO)
-        env = {"QT_SCALE_FACTOR": str(FACTOR)} if FACTOR != 1.0 else {}
-        suffix = f"-x{FACTOR:g}" if FACTOR != 1.0 else ""
-        cls.first, cls.later = shoot(DPI, env, f"hidpi-{DPI}{suffix}.png")
-        cls.base, _ = shoot(96, {}, None)
+class Screen:
+    """A screen of SCREENS: its ratio, the picture scaled to it and the window's screenshots."""
 
-    def shots(self):
-        return (("at start", self.first), ("after repainting", self.later))
-
-    def test_window_at_the_scaled_size(self):
-        width, height = self.ref.client
-        self.assertEqual((self.first.width, self.first.height),
-                         (round(width * RATIO + 1e-9), round(height * RATIO + 1e-9)))
-
-    def test_controls_cover_their_scaled_rectangles(self):
-        for when, img in self.shots():
-            for name, (cls, rect) in self.ref.controls.items():
-                with self.subTest(when, control=name):
-                    x0, y0, x1, y1 = area = inner(rect, RATIO)
-                    differing = sum(img.pixel(x, y) != self.ref.pixel(x, y)
-                                    for y in range(y0, y1) for x in range(x0, x1))
-                    share = differing / ((x1 - x0) * (y1 - y0))
-                    self.assertGreater(share, 0.9, f"{name} covers {share:.2f} of its rectangle")
-                    # A row or a column of the picture showing through is a gap between parts of
-                    # the control, such as its frame and its inside; a pixel or two is chance.
-                    run = longest_run(img, self.ref, area)
-                    self.assertLess(run, 4, f"the picture shows through {name} for {run} pixels")
-                    x0, y0, x1, y1 = outer(rect, RATIO)
-                    ring = [(x, y) for x in range(x0 - 1, x1 + 1) for y in (y0 - 1, y1)]
-                    ring += [(x, y) for y in range(y0, y1) for x in (x0 - 1, x1)]
-                    touched = [p for p in ring if img.pixel(*p) != self.ref.pixel(*p)]
-                    self.assertEqual(touched, [], f"{name} reaches past its rectangle")
-
-    def test_picture_scaled_without_seams(self):
-        covered = [outer(rect, RATIO) for _, rect in self.ref.controls.values()]
-        for when, img in self.shots():
-            with self.subTest(when):
-                wrong = picture_errors(img, self.ref, covered)
-                self.assertEqual(len(wrong), 0, f"the picture differs at {wrong[:10]} ...")
-
-    def test_text_scaled_in_proportion(self):
-        tolerance = 1 + RATIO
-        for name, (cls, rect) in self.ref.controls.items():
-            if cls == "HScrollBar":
-                continue
-            with self.subTest(control=name):
-                at96 = ink(self.base, cls, rect, 1.0)
-                scaled = ink(self.first, cls, rect, RATIO)
-                self.assertIsNotNone(at96)
-                self.assertIsNotNone(scaled)
-                expected = [v * RATIO for v in at96]
-                off = max(abs(a - b) for a, b in zip(scaled, expected))
-                self.assertLessEqual(off, tolerance,
-                                     f"{name}'s ink at {scaled}, scaled from 96 DPI {expected}")
+    def __init__(self, dpi, factor, root):
+        self.ratio = dpi / 96 * factor
+        self.ref = picture(self.ratio)
+        env = {"QT_SCALE_FACTOR": str(factor)} if factor != 1.0 else {}
+        suffix = f"-x{factor:g}" if factor != 1.0 else ""
+        self.shots = dict(zip(("at start", "after repainting"),
+                              shoot(root, dpi, env, root / f"hidpi-{dpi}{suffix}.png")))
+        self.first = self.shots["at start"]
 
 
-if __name__ == "__main__":
-    unittest.main(argv=[sys.argv[0], "-v"])
+@pytest.fixture(scope="module", params=SCREENS)
+def screen(request, tmp_path_factory):
+    """The screen's shots, shared by its cases (a session of the test's own for each case would
+    shoot the same window again and again)."""
+    return Screen(*SCREENS[request.param], tmp_path_factory.mktemp(f"hidpi_{request.param}"))
+
+
+@pytest.fixture(scope="module")
+def base(tmp_path_factory):
+    """The window at 96 DPI, after one Tab."""
+    first, _ = shoot(tmp_path_factory.mktemp("hidpi_96dpi"), 96, {})
+    return first
+
+
+@pytest.fixture
+def design():
+    return Design.load()
+
+
+when = pytest.mark.parametrize("when", ["at start", "after repainting"])
+
+
+def test_window_at_the_scaled_size(screen, design):
+    width, height = design.client.width, design.client.height
+    assert (screen.first.width, screen.first.height) == \
+        (round(width * screen.ratio + 1e-9), round(height * screen.ratio + 1e-9))
+
+
+@when
+def test_controls_cover_their_scaled_rectangles(screen, design, when, control):
+    img, ref, ratio = screen.shots[when], screen.ref, screen.ratio
+    rect = design[control].rect
+    x0, y0, x1, y1 = area = inner(rect, ratio)
+    differing = sum(img.pixel(x, y) != ref.pixel(x, y)
+                    for y in range(y0, y1) for x in range(x0, x1))
+    share = differing / ((x1 - x0) * (y1 - y0))
+    assert share > 0.9, f"{control} covers {share:.2f} of its rectangle"
+    # A row or a column of the picture showing through is a gap between parts of the control,
+    # such as its frame and its inside; a pixel or two is chance.
+    run = longest_run(img, ref, area)
+    assert run < 4, f"the picture shows through {control} for {run} pixels"
+    x0, y0, x1, y1 = outer(rect, ratio)
+    ring = [(x, y) for x in range(x0 - 1, x1 + 1) for y in (y0 - 1, y1)]
+    ring += [(x, y) for y in range(y0, y1) for x in (x0 - 1, x1)]
+    touched = [p for p in ring if img.pixel(*p) != ref.pixel(*p)]
+    assert touched == [], f"{control} reaches past its rectangle"
+
+
+@when
+def test_picture_scaled_without_seams(screen, design, when):
+    covered = [outer(c.rect, screen.ratio) for c in design.controls.values()]
+    wrong = picture_errors(screen.shots[when], screen.ref, covered)
+    assert len(wrong) == 0, f"the picture differs at {wrong[:10]} ..."
+
+
+def test_text_scaled_in_proportion(screen, base, design, text_control):
+    ratio = screen.ratio
+    tolerance = 1 + ratio
+    c = design[text_control]
+    at96 = ink(base, c.cls, c.rect, 1.0)
+    scaled = ink(screen.first, c.cls, c.rect, ratio)
+    assert at96 is not None
+    assert scaled is not None
+    expected = [v * ratio for v in at96]
+    off = max(abs(a - b) for a, b in zip(scaled, expected))
+    assert off <= tolerance, f"{text_control}'s ink at {scaled}, scaled from 96 DPI {expected}"

@@ -1,22 +1,25 @@
 """What a screen reader says: Orca, driven through every focus stop of the window and some slider
 moves, with real keys.
 
-Orca runs on the test's own session bus and accessibility bus, with no speech server: it then
-writes every utterance it would speak to its debug log ("SPEECH OUTPUT: '...'"). The log is a
-pseudo-terminal, so that Orca writes it line by line rather than in blocks, and the test reads
-each step's utterances as they come.
+Orca runs on the test's own session bus and accessibility bus (a session of the test's own, under
+openbox), with no speech server: it then writes every utterance it would speak to its debug log
+("SPEECH OUTPUT: '...'"). The log is a pseudo-terminal, so that Orca writes it line by line rather
+than in blocks, and the test reads each step's utterances as they come. It finds the
+accessibility bus through the session bus, as on a desktop. Its log is left as orca.log in the
+test's pytest directory.
 """
 import os
 import pty
 import re
 import subprocess
-import time
 import threading
+import time
 
 import psutil
 import pytest
 
-from conftest import end_tree, wait_for
+from harness.mixer import Mixer
+from harness.processes import end_tree
 
 SAMPLE_TIP = ("ENTER TEXT HERE click Text Color to set the text color to the displayed value. "
               "Move a slider to see text.")
@@ -117,19 +120,26 @@ class Speech:
 
 
 @pytest.fixture
-def orca(buses, tmp_path):
-    """Orca on the test's buses; yields its Speech once it listens to the applications' events,
+def desktop_session(new_session):
+    """A desktop of the test's own: Xvfb, openbox, a session bus and the accessibility bus."""
+    return new_session(wm="openbox", accessibility=True)
+
+
+@pytest.fixture
+def orca(desktop_session, tmp_path):
+    """Orca on the session's buses; yields its Speech once it listens to the applications' events,
     which it starts doing after it has said that it is on."""
-    master, slave = pty.openpty()
-    env = dict(buses, GSETTINGS_BACKEND="memory",
-               # No speech server: an address where none listens, and so none is started.
-               SPEECHD_ADDRESS=f"unix_socket:{tmp_path / 'no-speech-server'}")
     # Orca runs once per user: beside a user's own screen reader this test cannot run.
     others = [p.pid for p in psutil.process_iter(["name", "uids"])
               if p.info["name"] == "orca" and p.info["uids"] and p.info["uids"].real == os.getuid()]
     if others:
         pytest.skip(f"another Orca runs for this user (pid {others[0]}), and Orca runs once a user")
+    master, slave = pty.openpty()
+    env = dict(desktop_session.env, GSETTINGS_BACKEND="memory",
+               # No speech server: an address where none listens, and so none is started.
+               SPEECHD_ADDRESS=f"unix_socket:{tmp_path / 'no-speech-server'}")
     said = tmp_path / "orca.out"  # what Orca prints itself, such as why it will not start
+    speech = None
     with open(said, "w") as out:
         proc = subprocess.Popen(["orca", "--debug-file", os.ttyname(slave)], env=env,
                                 stdout=out, stderr=subprocess.STDOUT)
@@ -148,22 +158,21 @@ def orca(buses, tmp_path):
         yield speech
     finally:
         end_tree(proc)
-        (tmp_path / "orca.log").write_text("\n".join(speech.log))
+        if speech is not None:
+            (tmp_path / "orca.log").write_text("\n".join(speech.log))
         os.close(slave)
         os.close(master)
 
 
-@pytest.mark.parametrize("window_manager", ["openbox"], indirect=True)
-def test_orca_says_each_control(x_server, window_manager, buses, orca, start_mixer):
-    x, _ = x_server
-    mixer = start_mixer(buses)
+def test_orca_says_each_control(desktop_session, orca):
+    mixer = Mixer.start(desktop_session)
     # Every step is checked, so that one wrong announcement does not hide the next.
     wrong = []
     for keys, utterances in STEPS:
-        x.key(*keys)
+        mixer.key(*keys)
         said = orca.expect(utterances)
         if said is not None:
             wrong.append(f"after {keys or 'the start'}: wanted {utterances}, heard {said}")
-    x.key("alt+e")
+    mixer.key("alt+e")
     assert mixer.status(30) == 0
     assert not wrong, "\n".join(wrong)

@@ -1,43 +1,77 @@
 """The fixed window under real window managers, read back from outside.
 
-Each window manager runs in an Xvfb of its own. Whatever a manager or another client asks of the
-window (a size, maximised, full screen), the window keeps its design: it stays at its client size
-of 611 x 334 and in the normal state where the manager lets it turn the request down, and where it
-is given more pixels all the same, it paints every one of them. It opens centred in the work area
-as the user sees it, frame included, and the manager's close request ends it with status 0.
+Each window manager runs in an Xvfb of its own (a session of the test's own, with a session bus for
+the manager; the program gets none). Whatever a manager or another client asks of the window (a
+size, maximised, full screen), the window keeps its design: it stays at its client size of 611 x
+334 and in the normal state where the manager lets it turn the request down, and where it is given
+more pixels all the same, it paints every one of them. It opens centred in the work area as the
+user sees it, frame included, and the manager's close request ends it with status 0.
+
+`-k openbox` (xfwm4, metacity, fluxbox, icewm) runs the cases of one manager, `-k
+without_a_manager` those under none: CTest's wm_openbox ... wm_none.
 """
 import pytest
 import Xlib.error
 
-from conftest import wait_for
+from harness.design import Design
+from harness.mixer import Mixer
+from harness.processes import end_tree, wait_for
+from harness.session import WINDOW_MANAGERS
 
-DESIGN = (611, 334)
 MANAGERS = ["openbox", "xfwm4", "metacity", "fluxbox", "icewm"]
 STATES = ["_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
           "_NET_WM_STATE_FULLSCREEN"]
+# The program gets no session bus: here only the manager has a use for one.
+NO_BUS = {"DBUS_SESSION_BUS_ADDRESS": "disabled:"}
+
+
+@pytest.fixture
+def mixer(new_session, wm):
+    """The program in a session of its own under the window manager wm (None: none), its window
+    mapped; a manager gives it the focus in its own time, and none gives none."""
+    session = new_session(wm=wm, bus=wm is not None, accessibility=False)
+    m = Mixer.start(session, focus=False, env=NO_BUS)
+    yield m
+    if wm == "fluxbox":
+        m.end()
+        end_fluxbox(session)
+
+
+def end_fluxbox(session):
+    """Ends fluxbox, killing it when it has not ended a moment after SIGTERM. Its handler of the
+    signal talks to the X server itself, and so waits for ever on Xlib's lock when the signal
+    comes while fluxbox is inside a request of its own, as it often is for a while after it has
+    framed, resized or let go of a window."""
+    for proc in list(session.procs):
+        if proc.args == WINDOW_MANAGERS["fluxbox"]:
+            end_tree(proc, timeout=0.5)
+            session.procs.remove(proc)
 
 
 def barrier(x, wm):
     """Returns once the window manager has handled every request sent to it before: it answers a
-    request that it takes in turn, for a fresh window of the test's own. That is a frame-extents
-    request where the manager answers one (fluxbox lists it as supported, but does not), else
-    mapping the window, which the manager then frames. Under no manager the X server alone has
-    handled them once a round trip is done."""
-    probe = x.root.create_window(0, 0, 10, 10, 0, x.d.screen().root_depth)
-    try:
-        if wm is None:
-            x.d.sync()
-            return
-        if wm != "fluxbox":
-            x.message(probe, "_NET_REQUEST_FRAME_EXTENTS", [])
-            wait_for(lambda: x.prop(probe, "_NET_FRAME_EXTENTS") is not None, 30,
-                     f"{wm} to answer a frame-extents request")
-        else:
+    request that it takes in turn, for a window of the test's own. That is a frame-extents
+    request where the manager answers one (X.wm_sync; fluxbox lists it as supported, but does
+    not), else mapping a fresh window, which the manager then frames. Under no manager the X
+    server alone has handled them once a round trip is done."""
+    if wm is None:
+        x.d.sync()
+    elif wm != "fluxbox":
+        x.wm_sync()
+    else:
+        probe = x.root.create_window(0, 0, 10, 10, 0, x.d.screen().root_depth)
+        try:
             probe.map()
             wait_for(lambda: x.frame_of(probe).id != probe.id, 30, f"{wm} to frame a window")
-    finally:
-        probe.destroy()
-        x.d.sync()
+        finally:
+            probe.destroy()
+            x.d.sync()
+
+
+def design_size():
+    """The client area's size in the design table."""
+    client = Design.load().client
+    return client.width, client.height
 
 
 def states(mixer):
@@ -60,15 +94,16 @@ def unpainted(mixer):
         rows = mixer.x.pixels((left, top, right - left, bottom - top))
     except Xlib.error.BadMatch:
         return None
+    design_width, design_height = design_size()
     return sum(1 for r, row in enumerate(rows, top - y) for c, pixel in enumerate(row, left - x)
-               if (c >= DESIGN[0] or r >= DESIGN[1]) and pixel == (0, 0, 0))
+               if (c >= design_width or r >= design_height) and pixel == (0, 0, 0))
 
 
 def keeps_design(mixer):
     """The window at its design's size and state, or, where the manager forces more pixels on it,
     every one of them painted."""
     size = tuple(mixer.x.rect(mixer.win)[2:])
-    return (size == DESIGN and not states(mixer)) or unpainted(mixer) == 0
+    return (size == design_size() and not states(mixer)) or unpainted(mixer) == 0
 
 
 def request_size(mixer):
@@ -92,34 +127,37 @@ REQUESTS = {
 
 
 @pytest.mark.parametrize("request_name", REQUESTS)
-@pytest.mark.parametrize("window_manager", MANAGERS, indirect=True)
-def test_window_keeps_its_design(mixer, window_manager, request_name):
+@pytest.mark.parametrize("wm", MANAGERS)
+def test_window_keeps_its_design(mixer, wm, request_name):
     REQUESTS[request_name](mixer)
-    barrier(mixer.x, window_manager)
+    barrier(mixer.x, wm)
     wait_for(lambda: keeps_design(mixer), 30,
              f"the window to turn down the {request_name} or paint all it is given "
              f"(now {mixer.x.rect(mixer.win)[2:]}, {sorted(states(mixer))}, "
              f"{unpainted(mixer)} unpainted pixels)")
 
 
-def test_window_keeps_its_size_without_a_manager(x_server, start_mixer):
-    x, env = x_server
-    mixer = start_mixer(env)
+without_a_manager = pytest.mark.parametrize("wm", [None], ids=["none"])
+
+
+@without_a_manager
+def test_window_keeps_its_size_without_a_manager(mixer):
+    x = mixer.x
     # What the window offers a manager: moving and closing, no resizing, minimising or
     # maximising (Motif's flags: functions and decorations given; move 4, close 32).
     hints = x.prop(mixer.win, "_MOTIF_WM_HINTS")
     assert hints[:2] == [3, 4 | 32], hints
     request_size(mixer)
     barrier(x, None)
-    wait_for(lambda: tuple(x.rect(mixer.win)[2:]) == DESIGN, 30,
+    wait_for(lambda: tuple(x.rect(mixer.win)[2:]) == design_size(), 30,
              f"the window to return to its size (now {x.rect(mixer.win)[2:]})")
 
 
-def test_window_paints_all_it_is_forced_to_take_without_a_manager(x_server, start_mixer):
+@without_a_manager
+def test_window_paints_all_it_is_forced_to_take_without_a_manager(mixer):
     """A client that sizes the window again each time it returns, as an insisting manager does:
     the window gives in after some refusals, and then paints every pixel it has."""
-    x, env = x_server
-    mixer = start_mixer(env)
+    x = mixer.x
     forced = (900, 600)
 
     def size():
@@ -127,16 +165,16 @@ def test_window_paints_all_it_is_forced_to_take_without_a_manager(x_server, star
     for _ in range(10):
         request_size(mixer)
         barrier(x, None)
-        wait_for(lambda: size() == DESIGN or (size() == forced and unpainted(mixer) == 0), 30,
-                 f"the window to turn the size down or paint all of it (now {size()}, "
+        wait_for(lambda: size() == design_size() or (size() == forced and unpainted(mixer) == 0),
+                 30, f"the window to turn the size down or paint all of it (now {size()}, "
                  f"{unpainted(mixer)} unpainted pixels)")
         if size() == forced:
             break
     assert size() == forced, "the window never gave in"
 
 
-@pytest.mark.parametrize("window_manager", MANAGERS, indirect=True)
-def test_window_opens_centred_and_closes(mixer, window_manager):
+@pytest.mark.parametrize("wm", MANAGERS)
+def test_window_opens_centred_and_closes(mixer, wm):
     x = mixer.x
     area_x, area_y, area_w, area_h = x.work_area()
 
@@ -148,5 +186,5 @@ def test_window_opens_centred_and_closes(mixer, window_manager):
     wait_for(lambda: all(abs(d) <= 1 for d in offset()), 30,
              f"the frame centred in the work area {x.work_area()} (off by half {offset()}, "
              f"frame {x.rect(x.frame_of(mixer.win))})")
-    x.message(mixer.win, "_NET_CLOSE_WINDOW", [0, 2])
+    x.request_close(mixer.win)
     assert mixer.status(30) == 0

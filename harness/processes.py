@@ -31,6 +31,20 @@ def tree(pid):
         return []
 
 
+def running(procs):
+    """Those of procs (psutil processes) that still run; not a later process with the same pid. A
+    zombie has ended: what it leaves is its parent's to reap, and one whose parent ended first is
+    init's, which reaps in its own time."""
+    alive = []
+    for p in procs:
+        try:
+            if p.is_running() and p.status() != psutil.STATUS_ZOMBIE:
+                alive.append(p)
+        except psutil.NoSuchProcess:
+            pass
+    return alive
+
+
 def end_tree(proc, timeout=10):
     """Ends a process (a Popen or a pid) and every process it started, by process id: SIGTERM,
     then SIGKILL for what is still there after timeout seconds. A Popen is waited for."""
@@ -40,13 +54,17 @@ def end_tree(proc, timeout=10):
             p.terminate()
         except psutil.NoSuchProcess:
             pass
-    _, alive = psutil.wait_procs(procs, timeout=timeout)
+    deadline = time.monotonic() + timeout
+    while (alive := running(procs)) and time.monotonic() < deadline:
+        time.sleep(0.005)
     for p in alive:
         try:
             p.kill()
         except psutil.NoSuchProcess:
             pass
-    psutil.wait_procs(alive, timeout=timeout)
+    deadline = time.monotonic() + timeout
+    while running(alive) and time.monotonic() < deadline:
+        time.sleep(0.005)
     if isinstance(proc, subprocess.Popen):
         try:
             proc.wait(timeout=timeout)
