@@ -71,7 +71,9 @@ class Session:
     def __init__(self, root, platform="xcb", dpi=96, size=(1280, 1024), wm="openbox", bus=True,
                  accessibility=True, env=None):
         self.root = Path(root)
-        self.platform, self.dpi, self.size, self.wm = platform, dpi, size, wm
+        # weston is its own window manager.
+        self.platform, self.dpi, self.size = platform, dpi, size
+        self.wm = wm if platform == "xcb" else None
         self.bus, self.accessibility = bus or accessibility, accessibility
         self.extra_env = env or {}
         self.procs = []  # what the session itself started, ended last to first
@@ -119,7 +121,7 @@ class Session:
                 self._start_bus()
         if self.accessibility:
             self._start_accessibility_bus()
-        if self.wm and self.platform != "wayland":
+        if self.wm:
             self._start_wm()
 
     def close(self):
