@@ -122,7 +122,14 @@ class Mixer:
     def colours(self, img, name, inset=0):
         """Counter of the colours inside a control's rectangle, less inset pixels at each side."""
         r = self.design.rect(name).inset(inset)
-        return Counter(img.pixel(x, y) for x, y in r.points())
+        counts = Counter()
+        # Row by row, three bytes a pixel: a screenshot is taken many times a second while a
+        # test waits for a colour, and counting pixel by pixel cost more than the screenshot.
+        for y in range(r.top, r.top + r.height):
+            start = (y * img.width + r.left) * 3
+            row = img.data[start:start + r.width * 3]
+            counts.update(zip(row[0::3], row[1::3], row[2::3]))
+        return counts
 
     def sample(self, img):
         """The sample box's background: the commonest colour inside its frame."""
