@@ -65,10 +65,15 @@ def test_a_drag_that_leaves_the_sample_at_once_ends_with_its_release(selected):
     r = m.design["txtColor"].rect
     below = (inside(m)[0], r.top + r.height + 3)  # between the sample and the buttons
     drag(m, [below])
-    # No drag is left running: the keys reach the sample again, and the next click is a click,
-    # not the drop of a drag that never ended.
+    # A hand's pace after the release: time for the box's own steps while it believes the button
+    # held (its auto-scroll), which would start another drag that waits for a release.
+    time.sleep(0.2)
+    # No drag is left running: the keys reach the sample again, and the next clicks are clicks,
+    # not the drop of a drag that never ended: each gives its box the focus.
     m.key("End")
     m.type("!")
     m.click("Text2")
     assert m.focused() == ["Text2"]
+    m.click("txtColor")
+    assert m.focused() == ["txtColor"]
     assert m.read("txtColor") == TEXT + "!"
