@@ -7,8 +7,8 @@ that fails with EEXIST, and a failed call changes nothing. Device files under /d
 may be opened for writing: that talks to a device and stores nothing. The session has no D-Bus
 session bus and no accessibility bus (see harness/session.py); where one runs, Qt connects to it for
 accessibility, which this check would report. What the user reads back is read from the clipboard,
-as a copy is part of the use. The README names what the toolkit itself would write, and how the
-set-up keeps it out.
+since the copies belong to the use. The README names what the toolkit itself would write, and how
+the set-up keeps it out.
 """
 import glob
 import os
