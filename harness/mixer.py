@@ -47,12 +47,24 @@ class Mixer:
     def start(cls, session, argv=None, focus=True, **start):
         """Starts the program and waits until its window is mapped and, with focus, has the
         keyboard focus (which a window manager gives a new window), so that the first keys reach
-        it."""
+        it, and it stands where it stays (see settle), so that the first click does."""
         m = cls(session, session.start(argv or [binary()], **start))
         if focus:
             wait_for(lambda: (f := m.x.focus()) is not None and f.id == m.win.id, 30,
                      "the window to get the focus", 0.01)
+            m.settle()
         return m
+
+    def settle(self):
+        """Returns once the window stands where it stays: the program moves a new window once its
+        frame is known, so that the frame is centred, and a click sent before that move would land
+        beside its control. Two pings: by the second answer the program has sent all that its
+        handling of the frame's events asked for (the first can be answered before those events
+        are delivered to the window); then the window manager has carried it out."""
+        self.sync()
+        self.sync()
+        if self.session.wm:
+            self.x.wm_sync()
 
     def status(self, timeout):
         return self.program.status(timeout)
