@@ -54,7 +54,11 @@ def test_edits_are_put_back_at_once(mixed, box, edit, text):
     assert mixed.sample(mixed.shot()) == (255, 128, 10)
 
 
-@pytest.mark.parametrize("box, text", [("Text2", "0"), ("Text3", "0"), ("txtHex", "000000")])
+# The computed boxes that take an edit (Text1 is locked), and their texts with the sliders at 0.
+AT_0 = [("Text2", "0"), ("Text3", "0"), ("txtHex", "000000")]
+
+
+@pytest.mark.parametrize("box, text", AT_0, ids=[box for box, _ in AT_0])
 def test_an_edit_before_the_first_refresh_puts_back_the_text_of_the_sliders_at_0(mixer, box,
                                                                                   text):
     # The stored "0" and line break gives way to the computed "0"; txtHex's stored text is the

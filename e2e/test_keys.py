@@ -58,8 +58,11 @@ def test_alt_r_g_b_focus_txthex(mixer, key):
     assert mixer.read("txtHex") == "000000"
 
 
-@pytest.mark.parametrize("box, text", [("txtColor", "kept"), ("txtHex", "000000"),
-                                       ("Text2", "0\n")])
+# The boxes, and their texts as the chords leave them: the sample keeps what was typed into it.
+UNCHANGED = [("txtColor", "kept"), ("txtHex", "000000"), ("Text2", "0\n")]
+
+
+@pytest.mark.parametrize("box, text", UNCHANGED, ids=[box for box, _ in UNCHANGED])
 def test_an_alt_chord_that_is_no_access_key_types_nothing(mixer, box, text):
     mixer.key("ctrl+a")
     mixer.type("kept")

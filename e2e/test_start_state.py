@@ -44,7 +44,7 @@ def test_sample_is_dark_purple_with_white_text(opened):
     assert white > 100, "the sample's text is not white"
 
 
-@pytest.mark.parametrize("name, colour", LABEL_COLOURS)
+@pytest.mark.parametrize("name, colour", LABEL_COLOURS, ids=[n for n, _ in LABEL_COLOURS])
 def test_labels_show_their_colours(opened, name, colour):
     m, img = opened
     assert m.colours(img, name).most_common(1)[0][0] == colour
@@ -66,7 +66,7 @@ def test_picture_shows_around_the_controls(opened):
     assert differ[:10] == [], f"{len(differ)} of {seen} pixels differ from the picture"
 
 
-@pytest.mark.parametrize("name, text", STORED_TEXTS)
+@pytest.mark.parametrize("name, text", STORED_TEXTS, ids=[n for n, _ in STORED_TEXTS])
 def test_boxes_hold_their_stored_texts(opened, name, text):
     m, _ = opened
     assert m.read(name) == text
