@@ -33,11 +33,12 @@ def tree(pid):
 
 
 def ended(process):
-    """Whether a psutil process has ended: it is gone, or a zombie that only waits for its parent
-    to collect its status. An orphan's parent is init, which collects in its own time (seconds, on
-    some machines): a tree is ended once its processes are, not once init has got round to them."""
+    """Whether a psutil process has ended: it is gone (its pid free or another process's now), or
+    a zombie that only waits for its parent to collect its status. An orphan's parent is init,
+    which collects in its own time (seconds, on some machines): a tree is ended once its processes
+    are, not once init has got round to them."""
     try:
-        return process.status() == psutil.STATUS_ZOMBIE
+        return not process.is_running() or process.status() == psutil.STATUS_ZOMBIE
     except psutil.NoSuchProcess:
         return True
 
