@@ -2,73 +2,78 @@
 box that shows a computed value (Text1, Text2, Text3, txtHex), it stays in the sample, whether the
 drag is a move or a copy; and every drag ends with the release of its button, also one whose first
 motion already leaves the sample."""
-import unittest
+import time
 
-import mixerwindow as mw
+import pytest
+
+from harness.mixer import COMPUTED_BOXES
 
 TEXT = "hello world"
 
 
-class SampleDrags(unittest.TestCase):
-    def setUp(self):
-        self.x = self.enterContext(mw.session())
-        self.m = mw.Mixer.start(self.x)
-        # The focus starts in the sample: the whole of it typed over, then selected.
-        self.m.key("ctrl+a")
-        self.m.type(TEXT)
-        self.m.key("ctrl+a")
-        r = self.m.table["txtColor"]
-        # On the first line, in the middle: the centred text is selected there.
-        self.inside = (r.left + r.width // 2, r.top + 12)
+@pytest.fixture
+def selected(mixer):
+    """The program with the whole of the sample typed over, then selected: the focus starts
+    there."""
+    mixer.key("ctrl+a")
+    mixer.type(TEXT)
+    mixer.key("ctrl+a")
+    return mixer
 
-    def move(self, point):
-        self.x.xdotool("mousemove", "--window", self.m.app.wid, *point)
 
-    def drag(self, path, copy=False):
-        """Presses the button inside the selection, moves along path (client points) with it held
-        and releases it at the last point; with copy, Ctrl is held from before the press."""
-        self.move(self.inside)
+def inside(m):
+    """A point on the first line of the sample, in the middle: the centred text is selected
+    there."""
+    r = m.design["txtColor"].rect
+    return r.left + r.width // 2, r.top + 12
+
+
+def drag(m, path, copy=False):
+    """Presses the button inside the selection, moves along path (client points) with it held
+    and releases it at the last point; with copy, Ctrl is held from before the press."""
+    x = m.x
+    x.move_in(m.win, *inside(m))
+    if copy:
+        x.key_down("ctrl")
+    try:
+        x.button_down(1)
+        for point in path:
+            time.sleep(0.05)  # a hand's pace: the drop target answers each move
+            x.move_in(m.win, *point)
+        time.sleep(0.1)
+        x.button_up(1)
+    finally:
         if copy:
-            self.x.xdotool("keydown", "ctrl")
-        try:
-            self.x.xdotool("mousedown", 1)
-            for point in path:
-                self.x.xdotool("sleep", "0.05")  # a hand's pace: the drop target answers each move
-                self.move(point)
-            self.x.xdotool("sleep", "0.1")
-            self.x.xdotool("mouseup", 1)
-        finally:
-            if copy:
-                self.x.xdotool("keyup", "ctrl")
-
-    def test_a_drop_on_a_computed_box_leaves_the_sample_as_it_was(self):
-        for box in mw.COMPUTED_BOXES:
-            shown = self.m.read(box)
-            self.m.click("txtColor")
-            self.m.key("ctrl+a")
-            for copy in (False, True):
-                with self.subTest(box=box, copy=copy):
-                    x, y = self.inside
-                    target = self.m.point(box)
-                    # Two short moves inside the sample start the drag there, then it goes over.
-                    self.drag([(x + 8, y), (x + 16, y), ((x + target[0]) // 2, target[1]),
-                               target], copy)
-                    self.assertEqual(self.m.read("txtColor"), TEXT)
-                    self.assertEqual(self.m.read(box), shown)
-                    self.m.click("txtColor")
-                    self.m.key("ctrl+a")
-
-    def test_a_drag_that_leaves_the_sample_at_once_ends_with_its_release(self):
-        r = self.m.table["txtColor"]
-        below = (self.inside[0], r.top + r.height + 3)  # between the sample and the buttons
-        self.drag([below])
-        # No drag is left running: the keys reach the sample again, and the next click is a click,
-        # not the drop of a drag that never ended.
-        self.m.key("End")
-        self.m.type("!")
-        self.m.click("Text2")
-        self.assertEqual(self.m.read("txtColor"), TEXT + "!")
+            x.key_up("ctrl")
 
 
-if __name__ == "__main__":
-    mw.main()
+@pytest.mark.parametrize("copy", [False, True], ids=["move", "copy"])
+@pytest.mark.parametrize("box", COMPUTED_BOXES)
+def test_a_drop_on_a_computed_box_leaves_the_sample_as_it_was(selected, box, copy):
+    m = selected
+    shown = m.read(box)
+    x, y = inside(m)
+    target = m.point(box)
+    # Two short moves inside the sample start the drag there, then it goes over.
+    drag(m, [(x + 8, y), (x + 16, y), ((x + target[0]) // 2, target[1]), target], copy)
+    assert m.read("txtColor") == TEXT
+    assert m.read(box) == shown
+
+
+def test_a_drag_that_leaves_the_sample_at_once_ends_with_its_release(selected):
+    m = selected
+    r = m.design["txtColor"].rect
+    below = (inside(m)[0], r.top + r.height + 3)  # between the sample and the buttons
+    drag(m, [below])
+    # A hand's pace after the release: time for the box's own steps while it believes the button
+    # held (its auto-scroll), which would start another drag that waits for a release.
+    time.sleep(0.2)
+    # No drag is left running: the keys reach the sample again, and the next clicks are clicks,
+    # not the drop of a drag that never ended: each gives its box the focus.
+    m.key("End")
+    m.type("!")
+    m.click("Text2")
+    assert m.focused() == ["Text2"]
+    m.click("txtColor")
+    assert m.focused() == ["txtColor"]
+    assert m.read("txtColor") == TEXT + "!"

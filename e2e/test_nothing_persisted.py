@@ -5,16 +5,16 @@ or removes any file anywhere, or names any socket address but the X display's.
 Only file calls that succeeded count as writes: Qt makes sure of its runtime directory by a mkdir
 that fails with EEXIST, and a failed call changes nothing. Device files under /dev (not /dev/shm)
 may be opened for writing: that talks to a device and stores nothing. The session has no D-Bus
-session bus (see harness.py); where one runs, Qt connects to it for accessibility, which this check
-would report. The README names what the toolkit itself would write, and how the set-up keeps it out.
+session bus and no accessibility bus (see harness/session.py); where one runs, Qt connects to it for
+accessibility, which this check would report. What the user reads back is read from the clipboard,
+since the copies belong to the use. The README names what the toolkit itself would write, and how
+the set-up keeps it out.
 """
 import glob
 import os
 import re
-import tempfile
-import unittest
 
-import mixerwindow as mw
+from harness.mixer import Mixer, binary
 
 # File calls that only look: any other file call that succeeds changed the file system.
 LOOKS = {"access", "faccessat", "faccessat2", "stat", "lstat", "newfstatat", "fstatat64", "statx",
@@ -56,57 +56,53 @@ def writes_and_sockets(log_lines, display):
     return writes, sockets
 
 
-class NothingPersisted(unittest.TestCase):
-    def test_a_session_writes_no_file_and_reaches_only_the_display(self):
-        with tempfile.TemporaryDirectory(prefix="e2e-persist-") as root:
-            dirs = {name: os.path.join(root, name) for name in
-                    ["home", "work", "config", "cache", "data", "state", "runtime", "tmp", "log"]}
-            for path in dirs.values():
-                os.mkdir(path, 0o700)
-            env = {"HOME": dirs["home"], "XDG_CONFIG_HOME": dirs["config"],
-                   "XDG_CACHE_HOME": dirs["cache"], "XDG_DATA_HOME": dirs["data"],
-                   "XDG_STATE_HOME": dirs["state"], "XDG_RUNTIME_DIR": dirs["runtime"],
-                   "TMPDIR": dirs["tmp"]}
-            log = os.path.join(dirs["log"], "trace")
-            with mw.session() as x:
-                m = mw.Mixer.start(x, ["strace", "-ff", "-qq", "-o", log,
-                                       "-e", "trace=%file,%network", mw.BINARY],
-                                   env=env, cwd=dirs["work"], window_name="Colour Mixer")
-                # strace leaves its tracee running when it is ended: the session ends it too.
-                x.end_also(int(x.xdotool("getwindowpid", m.app.wid)))
-                self.use(m)
-                status = m.app.wait(timeout=30)
-                display = x.env["DISPLAY"]
-            self.assertEqual(status, 0)
-
-            lines = []
-            for path in sorted(glob.glob(log + ".*")):
-                with open(path) as f:
-                    lines += f.read().splitlines()
-            self.assertGreater(len(lines), 100, "strace recorded next to nothing")
-            writes, sockets = writes_and_sockets(lines, display)
-            self.assertFalse(writes, "the session wrote to the file system:\n" + "\n".join(writes))
-            self.assertFalse(sockets, "the session reached a socket besides the display's:\n" +
-                             "\n".join(sockets))
-            left = {name: os.listdir(path) for name, path in dirs.items() if name != "log"}
-            self.assertEqual(left, {name: [] for name in left}, "files were left behind")
-
-    def use(self, m):
-        """A little of everything: each slider, typing, a paste, a copy, Esc, Tab, Alt+R, Alt+E."""
-        m.click("hsbRed", "track right")
-        m.click("hsbGreen", "right arrow")
-        m.click("hsbBlue", "track right")
-        img, ok = m.wait(lambda img: m.sample(img) == (35, 1, 35), timeout=30)
-        self.assertTrue(ok, f"the sample shows {m.sample(img)}")
-        m.click("txtColor")
-        m.type("Kept nowhere")
-        m.click("Text2")
-        m.paste("pasted", "ctrl+v")
-        self.assertEqual(m.copy_focused(), "1")
-        m.key("Escape", "Tab", "alt+r")
-        self.assertEqual(m.copy_focused(), "230123")
-        m.key("alt+e")
+def use(m):
+    """A little of everything: each slider, typing, a paste, a copy, Esc, Tab, Alt+R, Alt+E."""
+    m.click("hsbRed", "track right")
+    m.click("hsbGreen", "right arrow")
+    m.click("hsbBlue", "track right")
+    img, ok = m.wait(lambda img: m.sample(img) == (35, 1, 35), timeout=30)
+    assert ok, f"the sample shows {m.sample(img)}"
+    m.click("txtColor")
+    m.type("Kept nowhere")
+    m.click("Text2")
+    m.paste("pasted", "ctrl+v")
+    assert m.copy_focused() == "1"
+    m.key("Escape", "Tab", "alt+r")
+    assert m.copy_focused() == "230123"
+    m.key("alt+e")
 
 
-if __name__ == "__main__":
-    mw.main()
+def test_a_session_writes_no_file_and_reaches_only_the_display(new_session, tmp_path):
+    root = tmp_path / "persist"
+    root.mkdir()
+    dirs = {name: root / name for name in
+            ["home", "work", "config", "cache", "data", "state", "runtime", "tmp", "log"]}
+    for path in dirs.values():
+        path.mkdir(mode=0o700)
+    env = {key: str(dirs[name]) for key, name in [
+        ("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("XDG_CACHE_HOME", "cache"),
+        ("XDG_DATA_HOME", "data"), ("XDG_STATE_HOME", "state"), ("XDG_RUNTIME_DIR", "runtime"),
+        ("TMPDIR", "tmp")]}
+    log = str(dirs["log"] / "trace")
+    session = new_session(bus=False, accessibility=False)
+    # The window is the tracee's: the session finds it by the pids of strace's tree, and ends
+    # the tracee with strace.
+    trace = ["strace", "-ff", "-qq", "-o", log, "-e", "trace=%file,%network", binary()]
+    m = Mixer.start(session, trace, env=env, cwd=dirs["work"])
+    use(m)
+    status = m.status(timeout=30)
+    display = session.env["DISPLAY"]
+    assert status == 0
+
+    lines = []
+    for path in sorted(glob.glob(log + ".*")):
+        with open(path) as f:
+            lines += f.read().splitlines()
+    assert len(lines) > 100, "strace recorded next to nothing"
+    writes, sockets = writes_and_sockets(lines, display)
+    assert not writes, "the session wrote to the file system:\n" + "\n".join(writes)
+    assert not sockets, ("the session reached a socket besides the display's:\n" +
+                         "\n".join(sockets))
+    left = {name: os.listdir(path) for name, path in dirs.items() if name != "log"}
+    assert left == {name: [] for name in left}, "files were left behind"

@@ -1,13 +1,17 @@
 """The window as it opens. No procedure runs at start, so it shows the stored values although the
 sliders stand at 0: a dark purple sample with white text, the labels in their colours, the picture
-everywhere the controls leave free, and the boxes' stored texts."""
-import subprocess
-import unittest
+everywhere the controls leave free, and the boxes' stored texts.
 
-import mixerwindow as mw
+Every case looks at the same program, as it opened and before any input: reading a box over the
+accessibility bus moves neither the focus nor the selection, so no case changes what the next one
+sees."""
+import pytest
+
+from harness import design
+from harness.mixer import STORED_SAMPLE, Mixer, colour_of
 
 STORED_TEXTS = [
-    ("txtColor", " " * 80 + "\nEnter Text Here\n"),
+    ("txtColor", STORED_SAMPLE),
     ("Text1", "0\n"),
     ("Text2", "0\n"),
     ("Text3", "0\n"),
@@ -22,47 +26,47 @@ LABEL_COLOURS = [
 ]
 
 
-class StartState(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        x = cls.enterClassContext(mw.session())
-        cls.m = mw.Mixer.start(x)
-        # The first screenshot that shows the sample painted at all, before any input.
-        cls.img, _ = cls.m.wait(lambda img: cls.m.sample(img) != (0, 0, 0))
-
-    def test_sample_is_dark_purple_with_white_text(self):
-        self.assertEqual(self.m.sample(self.img), mw.colour_of(0x400040))
-        white = self.m.colours(self.img, "txtColor", inset=3)[(255, 255, 255)]
-        self.assertGreater(white, 100, "the sample's text is not white")
-
-    def test_labels_show_their_colours(self):
-        for name, colour in LABEL_COLOURS:
-            with self.subTest(name):
-                self.assertEqual(self.m.colours(self.img, name).most_common(1)[0][0], colour)
-
-    def test_picture_shows_around_the_controls(self):
-        # Unscaled at 96 DPI, with its top left corner at the client area's: pixel for pixel.
-        picture = subprocess.run(["convert", mw.PICTURE, "-depth", "8", "rgb:-"], check=True,
-                                 capture_output=True).stdout
-        width = int(subprocess.run(["identify", "-format", "%w", mw.PICTURE], check=True,
-                                   capture_output=True, text=True).stdout)
-        controls = [r for name, r in self.m.table.items() if name != "Form1"]
-        seen, differ = 0, []
-        for x, y in self.m.table["Form1"].points():
-            if any(r.contains(x, y) for r in controls):
-                continue
-            seen += 1
-            i = (y * width + x) * 3
-            if self.img.pixel(x, y) != tuple(picture[i:i + 3]):
-                differ.append((x, y))
-        self.assertGreater(seen, 100000)
-        self.assertEqual(differ[:10], [], f"{len(differ)} of {seen} pixels differ from the picture")
-
-    def test_boxes_hold_their_stored_texts(self):
-        for name, text in STORED_TEXTS:
-            with self.subTest(name):
-                self.assertEqual(self.m.read(name), text)
+@pytest.fixture(scope="module")
+def opened(desktop):
+    """The program as it opened, and the first screenshot that shows the sample painted at all,
+    before any input."""
+    m = Mixer.start(desktop)
+    img, _ = m.wait(lambda img: m.sample(img) != (0, 0, 0))
+    yield m, img
+    m.end()
+    desktop.programs.remove(m.program)
 
 
-if __name__ == "__main__":
-    mw.main()
+def test_sample_is_dark_purple_with_white_text(opened):
+    m, img = opened
+    assert m.sample(img) == colour_of(0x400040)
+    white = m.colours(img, "txtColor", inset=3)[(255, 255, 255)]
+    assert white > 100, "the sample's text is not white"
+
+
+@pytest.mark.parametrize("name, colour", LABEL_COLOURS, ids=[n for n, _ in LABEL_COLOURS])
+def test_labels_show_their_colours(opened, name, colour):
+    m, img = opened
+    assert m.colours(img, name).most_common(1)[0][0] == colour
+
+
+def test_picture_shows_around_the_controls(opened):
+    # Unscaled at 96 DPI, with its top left corner at the client area's: pixel for pixel.
+    m, img = opened
+    picture = design.picture(1.0)
+    controls = [c.rect for c in m.design.controls.values()]
+    seen, differ = 0, []
+    for x, y in m.design.client.points():
+        if any(r.contains(x, y) for r in controls):
+            continue
+        seen += 1
+        if img.pixel(x, y) != picture.pixel(x, y):
+            differ.append((x, y))
+    assert seen > 100000
+    assert differ[:10] == [], f"{len(differ)} of {seen} pixels differ from the picture"
+
+
+@pytest.mark.parametrize("name, text", STORED_TEXTS, ids=[n for n, _ in STORED_TEXTS])
+def test_boxes_hold_their_stored_texts(opened, name, text):
+    m, _ = opened
+    assert m.read(name) == text

@@ -47,12 +47,24 @@ class Mixer:
     def start(cls, session, argv=None, focus=True, **start):
         """Starts the program and waits until its window is mapped and, with focus, has the
         keyboard focus (which a window manager gives a new window), so that the first keys reach
-        it."""
+        it, and it stands where it stays (see settle), so that the first click does."""
         m = cls(session, session.start(argv or [binary()], **start))
         if focus:
             wait_for(lambda: (f := m.x.focus()) is not None and f.id == m.win.id, 30,
                      "the window to get the focus", 0.01)
+            m.settle()
         return m
+
+    def settle(self):
+        """Returns once the window stands where it stays: the program moves a new window once its
+        frame is known, so that the frame is centred, and a click sent before that move would land
+        beside its control. Two pings: by the second answer the program has sent all that its
+        handling of the frame's events asked for (the first can be answered before those events
+        are delivered to the window); then the window manager has carried it out."""
+        self.sync()
+        self.sync()
+        if self.session.wm:
+            self.x.wm_sync()
 
     def status(self, timeout):
         return self.program.status(timeout)
@@ -122,7 +134,14 @@ class Mixer:
     def colours(self, img, name, inset=0):
         """Counter of the colours inside a control's rectangle, less inset pixels at each side."""
         r = self.design.rect(name).inset(inset)
-        return Counter(img.pixel(x, y) for x, y in r.points())
+        counts = Counter()
+        # Row by row, three bytes a pixel: a screenshot is taken many times a second while a
+        # test waits for a colour, and counting pixel by pixel cost more than the screenshot.
+        for y in range(r.top, r.top + r.height):
+            start = (y * img.width + r.left) * 3
+            row = img.data[start:start + r.width * 3]
+            counts.update(zip(row[0::3], row[1::3], row[2::3]))
+        return counts
 
     def sample(self, img):
         """The sample box's background: the commonest colour inside its frame."""
