@@ -18,7 +18,7 @@ import time
 import pytest
 
 from harness.accessible import Events
-from harness.mixer import Mixer
+from harness.mixer import STORED_SAMPLE, Mixer
 from harness.processes import wait_for
 from harness.session import Session
 
@@ -165,7 +165,7 @@ def test_slider_value_set_through_the_bus(mixer, x11):
     assert w.focused() == (["Sample"] if x11 else [])  # and moves no focus
     sample = w.control("Sample")
     assert "editable" in w.states(sample)
-    assert "Enter Text Here" in w.text(sample)
+    assert w.text(sample) == STORED_SAMPLE  # the slider moves leave it as it was
     if not x11:
         return
     # The sample's background, away from its frame and text, is the mixed colour, once the
