@@ -205,6 +205,10 @@ class Session:
         wait_for(lambda: claimed() or wm.poll() is not None, 30, f"{self.wm} to start")
         if wm.poll() is not None:
             raise RuntimeError(f"{self.wm} ended with status {wm.returncode}")
+        # A manager claims the screen before it has finished starting: it is ready for a window
+        # once it answers in its event loop (fluxbox answers no frame-extents request).
+        if self.wm != "fluxbox":
+            x.wm_sync()
 
     def _start_weston(self):
         # The kiosk shell starts no client of its own; an empty input method starts no keyboard.

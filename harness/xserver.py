@@ -18,7 +18,7 @@ from Xlib import error as xerror
 from Xlib.ext import xtest
 from Xlib.protocol import event as xevent
 
-from harness.processes import wait_for
+from harness.processes import TimedOut, wait_for
 
 # Modifier names as key names give them ("ctrl+a"), and the keys that hold them.
 MODIFIERS = {"alt": "Alt_L", "ctrl": "Control_L", "shift": "Shift_L", "super": "Super_L"}
@@ -131,11 +131,15 @@ class X:
             if self._pid(win) in pids:
                 try:
                     g = win.get_geometry()
+                    parent = win.query_tree().parent
                 except xerror.BadWindow:
                     continue
                 state = {Xc.IsUnmapped: "unmapped", Xc.IsUnviewable: "unviewable",
                          Xc.IsViewable: "viewable"}[attributes.map_state]
-                states.append(f"{win.id:#x} {state} {g.width}x{g.height}")
+                where = "top-level" if parent.id == self.root.id else f"in {parent.id:#x}"
+                wm_state = self.prop(win, "WM_STATE")
+                states.append(f"{win.id:#x} {state} {g.width}x{g.height} {where}, WM_STATE "
+                              f"{wm_state[0] if wm_state else None}")
         return "its windows: " + ", ".join(states) if states else "X has no window of it"
 
     def frame_of(self, win):
@@ -205,10 +209,19 @@ class X:
         if self._probe is None:
             self._probe = self.root.create_window(0, 0, 10, 10, 0, self.d.screen().root_depth)
         extents = self.atom("_NET_FRAME_EXTENTS")
-        self._probe.delete_property(extents)
-        self.message(self._probe, "_NET_REQUEST_FRAME_EXTENTS", [])
-        wait_for(lambda: self._probe.get_full_property(extents, Xc.AnyPropertyType), timeout,
-                 "the window manager to answer a frame-extents request", 0.002)
+        deadline = time.monotonic() + timeout
+        # Asked again now and then: a manager that is still starting passes such requests over.
+        while True:
+            self._probe.delete_property(extents)
+            self.message(self._probe, "_NET_REQUEST_FRAME_EXTENTS", [])
+            asked = time.monotonic()
+            while time.monotonic() - asked < 0.5:
+                if self._probe.get_full_property(extents, Xc.AnyPropertyType):
+                    return
+                time.sleep(0.002)
+            if time.monotonic() > deadline:
+                raise TimedOut(f"timed out after {timeout} s waiting for the window manager to "
+                               "answer a frame-extents request")
 
     def sync(self, win, timeout=30):
         """Returns once the client of win has handled every event the server sent it before: it
