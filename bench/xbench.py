@@ -292,9 +292,9 @@ def table(refresh_res, xres, ires, args):
         lo = {n: min(s[key] for s in st[n]) * scale for n in st}
         hi = {n: max(s[key] for s in st[n]) * scale for n in st}
         row(f"{what}, median vs bare", med["mixer"], med["bare"], limit and f"<= {limit}", limit)
-        row(f"  min vs bare", lo["mixer"], lo["bare"])
-        row(f"  max vs bare", hi["mixer"], hi["bare"])
-        row(f"  bare vs empty window (median)", med["bare"], med["empty"])
+        row("  min vs bare", lo["mixer"], lo["bare"])
+        row("  max vs bare", hi["mixer"], hi["bare"])
+        row("  bare vs empty window (median)", med["bare"], med["empty"])
     p = xres["paints"]
     rows.append(("paints at start (mixer, bare, empty)", str(p["mixer"]), str(p["bare"]), "",
                  "1", "yes" if p["mixer"] == 1 else "NO"))
@@ -306,7 +306,7 @@ def table(refresh_res, xres, ires, args):
         row(f"drag input-to-paint {name} (ms) vs bare + slot",
             percentile(lat["mixer"], q) / 1e3, percentile(lat["bare"], q) / 1e3, "<= 1.1", 1.1,
             fmt="{:.2f}")
-        row(f"  vs bare + slot + the same two texts", percentile(lat["mixer"], q) / 1e3,
+        row("  vs bare + slot + the same two texts", percentile(lat["mixer"], q) / 1e3,
             percentile(lat["bare_texts"], q) / 1e3, fmt="{:.2f}")
     row("drag CPU, whole drag (ms) vs bare + slot", cpu["mixer"], cpu["bare"])
     row("  vs bare + slot + the same two texts", cpu["mixer"], cpu["bare_texts"])

@@ -13,7 +13,6 @@ of the program's code, so a fault or leak of the program's own is never hidden.
 
 The programs: COLOURMIXER, and LEAKYMIXER and EXITRACE (the preloaded library), from CTest.
 """
-import os
 import re
 import tempfile
 import time
@@ -21,6 +20,7 @@ from pathlib import Path
 
 import pytest
 
+from harness import given
 from harness.mixer import Mixer, binary
 from harness.session import Session
 
@@ -46,13 +46,6 @@ def session():
                                    "is too long for a clean run of fontconfig: set TMPDIR to a "
                                    "shorter directory")
             yield s
-
-
-def built(variable):
-    path = os.environ.get(variable)
-    if not path:
-        raise RuntimeError(f"{variable} must name a program built for this test")
-    return path
 
 
 def lost_records(report):
@@ -96,11 +89,11 @@ def test_session_under_memcheck(session, tmp_path, program, preload, status, lea
     argv = ["valgrind", "--error-exitcode=1", "--leak-check=full", "--show-leak-kinds=definite",
             "--errors-for-leak-kinds=definite", "--num-callers=30",
             f"--suppressions={SUPPRESSIONS}", "--gen-suppressions=all", f"--log-file={log}",
-            built(program) if program else binary()]
+            given(program, "a program built for this test") if program else binary()]
     started = time.monotonic()
     # The window shows slowly under valgrind; openbox then gives it the focus.
     m = Mixer.start(session, argv, timeout=180,
-                    env={"LD_PRELOAD": built(preload)} if preload else None)
+                    env={"LD_PRELOAD": given(preload, "a library built for this test")} if preload else None)
     print(f"window shown after {time.monotonic() - started:.1f} s under valgrind")
     drive(m)
     edge = m.design.rect("txtColor")

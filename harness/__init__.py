@@ -12,3 +12,13 @@ from the screen's pixels, the accessibility bus and the clipboard.
     fixtures     the pytest fixtures made of them (loaded by the top conftest.py)
     screenshot   the README's screenshot: python3 -m harness.screenshot OUT.png
 """
+import os
+
+
+def given(variable, what):
+    """The value of an environment variable that the test's runner sets (CTest, or a user by
+    hand): what names what it must be, for the error when it is not set."""
+    value = os.environ.get(variable)
+    if not value:
+        raise RuntimeError(f"{variable} must name {what}")
+    return value

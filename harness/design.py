@@ -11,11 +11,11 @@ the bar's height from an end is on an arrow, and a point one bar height in from 
 the track unless the thumb stands within its own length of 255.
 """
 import functools
-import os
 import struct
 import subprocess
 import tempfile
 
+from harness import given
 from harness.xserver import Image
 
 
@@ -90,10 +90,7 @@ class Design:
 
 
 def tool_path():
-    tool = os.environ.get("DESIGNTABLE")
-    if not tool:
-        raise RuntimeError("DESIGNTABLE must name the built designtable tool")
-    return tool
+    return given("DESIGNTABLE", "the built designtable tool")
 
 
 def picture(ratio, tool=None):

@@ -6,10 +6,10 @@ input that reaches them, and what its pixels, its boxes and the clipboard show.
     m.wait(lambda img: m.sample(img) == (35, 0, 0))
     assert m.read("Text1") == "23"            # over the accessibility bus: no focus moves
 """
-import os
 import time
 from collections import Counter
 
+from harness import given
 from harness.accessible import Window, connect
 from harness.design import Design
 from harness.processes import wait_for
@@ -27,10 +27,7 @@ def colour_of(value):
 
 
 def binary():
-    path = os.environ.get("COLOURMIXER")
-    if not path:
-        raise RuntimeError("COLOURMIXER must name the built program")
-    return path
+    return given("COLOURMIXER", "the built program")
 
 
 class Mixer:

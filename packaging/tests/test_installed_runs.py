@@ -7,21 +7,14 @@ INSTALLED_PROGRAM names the installed program and INSTALLED_ENTRY its desktop en
 (check-deb-runs.sh and check-dpkg-roundtrip.sh set them); DESIGNTABLE the design-table tool of the
 build the package was made from, whose picture the window must show.
 """
-import os
 import subprocess
 
 from Xlib import X as Xc
 
+from harness import given
 from harness.design import Rect, picture
 from harness.mixer import Mixer
 from harness.processes import wait_for
-
-
-def given(variable):
-    value = os.environ.get(variable)
-    if not value:
-        raise RuntimeError(f"{variable} must be set (see this file's head)")
-    return value
 
 
 def startup_wm_class(entry):
@@ -40,7 +33,7 @@ def rows(img, rect):
 
 
 def test_installed_program_opens_its_window_and_ends_on_alt_e(new_session, tmp_path):
-    binary, entry = given("INSTALLED_PROGRAM"), given("INSTALLED_ENTRY")
+    binary, entry = given("INSTALLED_PROGRAM", "the installed program (see this file's head)"), given("INSTALLED_ENTRY", "its desktop entry (see this file's head)")
     expected = startup_wm_class(entry)
     assert expected, f"{entry} has no StartupWMClass"
     session = new_session(size=(1024, 768), wm=None, bus=False, accessibility=False)
