@@ -210,15 +210,18 @@ class X:
             self._probe = self.root.create_window(0, 0, 10, 10, 0, self.d.screen().root_depth)
         extents = self.atom("_NET_FRAME_EXTENTS")
         deadline = time.monotonic() + timeout
-        # Asked again now and then: a manager that is still starting passes such requests over.
+        # Asked again after a while, longer each time: a manager that is still starting passes
+        # such requests over.
+        wait = 0.05
         while True:
             self._probe.delete_property(extents)
             self.message(self._probe, "_NET_REQUEST_FRAME_EXTENTS", [])
             asked = time.monotonic()
-            while time.monotonic() - asked < 0.5:
+            while time.monotonic() - asked < wait:
                 if self._probe.get_full_property(extents, Xc.AnyPropertyType):
                     return
                 time.sleep(0.002)
+            wait = min(2 * wait, 0.5)
             if time.monotonic() > deadline:
                 raise TimedOut(f"timed out after {timeout} s waiting for the window manager to "
                                "answer a frame-extents request")
