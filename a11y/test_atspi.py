@@ -207,7 +207,7 @@ def test_tab_order_and_focus_ring(under_x, mixer):
     assert w.focused() == ["Sample"]
     rects = {c.name + "/" + c.getRoleName(): w.rect(c) for c in w.children()}
     focusable = {name: rect for name, rect in rects.items() if "label" not in name}
-    events = Events(["object:state-changed:focused"])
+    events = Events(["object:state-changed:focused"], w)
     try:
         gained = lambda seen: [name for _, name, _, detail in seen if detail == 1]
         for count, expected in enumerate(TAB_ORDER, 1):
@@ -234,7 +234,7 @@ def test_keyboard_moves_are_announced(under_x, mixer):
     # What a screen reader says as the user moves a slider: its new value, and the texts
     # that change with it.
     w = mixer.window
-    events = Events(["object:property-change:accessible-value", "object:text-changed:insert"])
+    events = Events(["object:property-change:accessible-value", "object:text-changed:insert"], w)
     try:
         mixer.key("Tab", "Right", "Right", "Page_Down")
         values = lambda seen: [e for e in seen if e[0].endswith("accessible-value")]

@@ -82,6 +82,12 @@ class Window:
     def text(accessible):
         return accessible.queryText().getText(0, -1)
 
+    def sync(self):
+        """Returns once the program has answered a call made now (one that no cache answers):
+        what reached it over the bus before, such as the registry's news of a new listener, it
+        has handled."""
+        self.frame.queryComponent().getExtents(self.atspi.DESKTOP_COORDS)
+
     def press(self, name, role="push button"):
         action = self.control(name, role).queryAction()
         names = [action.getName(i) for i in range(action.nActions)]
@@ -90,9 +96,13 @@ class Window:
 
 class Events:
     """The bus's events of some types, as (type, source name, source role, detail1), in order of
-    arrival: what a screen reader listens to. Collected while pump() runs the main loop."""
+    arrival: what a screen reader listens to. Collected while pump() runs the main loop.
 
-    def __init__(self, types):
+    A program sends only the events that some client listens to, and learns of a new listener
+    from the registry: given the program's window, this returns once the program has heard of
+    these listeners, so that the input that follows has its events sent."""
+
+    def __init__(self, types, window=None):
         from gi.repository import Atspi, GLib
         self.context = GLib.MainContext.default()
         self.seen = []
@@ -100,6 +110,8 @@ class Events:
         self.types = types
         for t in types:
             self.listener.register(t)
+        if window is not None:
+            window.sync()
 
     def _on(self, event):
         self.seen.append((event.type, event.source.name, event.source.getRoleName(),
