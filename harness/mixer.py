@@ -75,12 +75,16 @@ class Mixer:
         return self.design.point(name, part)
 
     def move_to(self, name, part="centre"):
+        """Moves the pointer onto a control; returns once the program has handled the move, as a
+        hand takes the time to: moves sent faster than the program reads them reach it as one,
+        and the pointer would not have left the control it passed through."""
         self.x.move_in(self.win, *self.point(name, part))
+        self.sync()
 
     def click(self, name, part="centre", button=1, times=1):
         """Clicks a control; returns once the program has handled the click, as a hand gives
         it time to before the next key."""
-        self.move_to(name, part)
+        self.x.move_in(self.win, *self.point(name, part))
         self.x.click(button, times)
         self.sync()
 
