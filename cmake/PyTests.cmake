@@ -26,3 +26,14 @@ function(add_pytest)
     set_tests_properties(${PT_NAME} PROPERTIES TIMEOUT ${PT_TIMEOUT}
         ENVIRONMENT "COLOURMIXER=$<TARGET_FILE:colourmixer>;DESIGNTABLE=$<TARGET_FILE:designtable>;PYTHONDONTWRITEBYTECODE=1")
 endfunction()
+
+# without_leak_checks(test...): in a sanitizer build, runs the tests without LeakSanitizer and
+# with every other option that scripts/test.sh sets. A later option overrides an earlier one; the
+# ':' separates it from them (and an empty option before it is allowed, when ASAN_OPTIONS is
+# unset). Each caller says why its tests cannot have leak checks.
+function(without_leak_checks)
+    if(SANITIZE)
+        set_property(TEST ${ARGN} APPEND PROPERTY
+            ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=0")
+    endif()
+endfunction()
