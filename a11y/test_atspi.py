@@ -86,7 +86,6 @@ def mixer(session, x11):
     m.window  # waits until the window is on the bus with all its controls
     yield m
     m.end()
-    session.programs.remove(m.program)
 
 
 def text(m, name):

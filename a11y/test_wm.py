@@ -15,8 +15,7 @@ import Xlib.error
 
 from harness.design import Design
 from harness.mixer import Mixer
-from harness.processes import end_tree, wait_for
-from harness.session import WINDOW_MANAGERS
+from harness.processes import wait_for
 
 MANAGERS = ["openbox", "xfwm4", "metacity", "fluxbox", "icewm"]
 STATES = ["_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
@@ -30,42 +29,7 @@ def mixer(new_session, wm):
     """The program in a session of its own under the window manager wm (None: none), its window
     mapped; a manager gives it the focus in its own time, and none gives none."""
     session = new_session(wm=wm, bus=wm is not None, accessibility=False)
-    m = Mixer.start(session, focus=False, env=NO_BUS)
-    yield m
-    if wm == "fluxbox":
-        m.end()
-        end_fluxbox(session)
-
-
-def end_fluxbox(session):
-    """Ends fluxbox, killing it when it has not ended a moment after SIGTERM. Its handler of the
-    signal talks to the X server itself, and so waits for ever on Xlib's lock when the signal
-    comes while fluxbox is inside a request of its own, as it often is for a while after it has
-    framed, resized or let go of a window."""
-    for proc in list(session.procs):
-        if proc.args == WINDOW_MANAGERS["fluxbox"]:
-            end_tree(proc, timeout=0.5)
-            session.procs.remove(proc)
-
-
-def barrier(x, wm):
-    """Returns once the window manager has handled every request sent to it before: it answers a
-    request that it takes in turn, for a window of the test's own. That is a frame-extents
-    request where the manager answers one (X.wm_sync; fluxbox lists it as supported, but does
-    not), else mapping a fresh window, which the manager then frames. Under no manager the X
-    server alone has handled them once a round trip is done."""
-    if wm is None:
-        x.d.sync()
-    elif wm != "fluxbox":
-        x.wm_sync()
-    else:
-        probe = x.root.create_window(0, 0, 10, 10, 0, x.d.screen().root_depth)
-        try:
-            probe.map()
-            wait_for(lambda: x.frame_of(probe).id != probe.id, 30, f"{wm} to frame a window")
-        finally:
-            probe.destroy()
-            x.d.sync()
+    return Mixer.start(session, focus=False, env=NO_BUS)
 
 
 def design_size():
@@ -130,7 +94,7 @@ REQUESTS = {
 @pytest.mark.parametrize("wm", MANAGERS)
 def test_window_keeps_its_design(mixer, wm, request_name):
     REQUESTS[request_name](mixer)
-    barrier(mixer.x, wm)
+    mixer.session.wm_sync()
     wait_for(lambda: keeps_design(mixer), 30,
              f"the window to turn down the {request_name} or paint all it is given "
              f"(now {mixer.x.rect(mixer.win)[2:]}, {sorted(states(mixer))}, "
@@ -148,7 +112,7 @@ def test_window_keeps_its_size_without_a_manager(mixer):
     hints = x.prop(mixer.win, "_MOTIF_WM_HINTS")
     assert hints[:2] == [3, 4 | 32], hints
     request_size(mixer)
-    barrier(x, None)
+    mixer.session.wm_sync()
     wait_for(lambda: tuple(x.rect(mixer.win)[2:]) == design_size(), 30,
              f"the window to return to its size (now {x.rect(mixer.win)[2:]})")
 
@@ -164,7 +128,7 @@ def test_window_paints_all_it_is_forced_to_take_without_a_manager(mixer):
         return tuple(x.rect(mixer.win)[2:])
     for _ in range(10):
         request_size(mixer)
-        barrier(x, None)
+        mixer.session.wm_sync()
         wait_for(lambda: size() == design_size() or (size() == forced and unpainted(mixer) == 0),
                  30, f"the window to turn the size down or paint all of it (now {size()}, "
                  f"{unpainted(mixer)} unpainted pixels)")

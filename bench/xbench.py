@@ -124,8 +124,7 @@ def with_app(s, argv, measure, **start):
     try:
         return measure(program)
     finally:
-        program.end()
-        s.programs.remove(program)
+        s.end(program)
 
 
 def probe_args(program, *numbers):

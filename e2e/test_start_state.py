@@ -34,7 +34,6 @@ def opened(desktop):
     img, _ = m.wait(lambda img: m.sample(img) != (0, 0, 0))
     yield m, img
     m.end()
-    desktop.programs.remove(m.program)
 
 
 def test_sample_is_dark_purple_with_white_text(opened):

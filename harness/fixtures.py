@@ -31,7 +31,6 @@ def mixer(desktop):
     m = Mixer.start(desktop)
     yield m
     m.end()
-    desktop.programs.remove(m.program)
 
 
 @pytest.fixture

@@ -60,14 +60,13 @@ class Mixer:
         are delivered to the window); then the window manager has carried it out."""
         self.sync()
         self.sync()
-        if self.session.wm:
-            self.x.wm_sync()
+        self.session.wm_sync()
 
     def status(self, timeout):
         return self.program.status(timeout)
 
     def end(self):
-        self.program.end()
+        self.session.end(self.program)
 
     # -- input -----------------------------------------------------------------------------------
 
@@ -110,9 +109,9 @@ class Mixer:
 
     def sync(self):
         """Returns once the program has handled all the input sent to it so far: the window
-        manager has let through what it holds (see X.wm_sync), then the program has answered."""
-        if self.session.wm:
-            self.x.wm_sync()
+        manager has let through what it holds (see Session.wm_sync), then the program has
+        answered."""
+        self.session.wm_sync()
         self.x.sync(self.win)
 
     # -- read-back -------------------------------------------------------------------------------

@@ -31,6 +31,9 @@ WINDOW_MANAGERS = {
     "fluxbox": ["fluxbox"],
     "icewm": ["icewm"],
 }
+# The managers that answer no frame-extents request (fluxbox lists it as supported, but does
+# not): Session.wm_sync maps a window for them instead.
+ANSWER_NO_FRAME_EXTENTS = {"fluxbox"}
 # Their settings files, in the manager's HOME: no task bar or tool bar.
 WINDOW_MANAGER_SETTINGS = {
     "icewm": (".icewm/preferences", "ShowTaskBar=0\n"),
@@ -79,6 +82,7 @@ class Session:
         self.procs = []  # what the session itself started, ended last to first
         self.programs = []
         self.x = None
+        self._wm_proc = None
         self._clipboard = None
         self.a11y_address = None
         self.runtime = None
@@ -134,6 +138,14 @@ class Session:
         if self.x:
             self.x.close()
             self.x = None
+        if self._wm_proc:
+            # Only a moment's grace: fluxbox's handler of SIGTERM talks to the X server itself,
+            # and so waits for ever on Xlib's lock when the signal comes while fluxbox is inside
+            # a request of its own, as it often is for a while after it has framed, resized or
+            # let go of a window. What a manager leaves undone at its end matters to no test.
+            end_tree(self._wm_proc, timeout=0.5)
+            self.procs.remove(self._wm_proc)
+            self._wm_proc = None
         for proc in reversed(self.procs):
             end_tree(proc)
         self.procs.clear()
@@ -196,7 +208,8 @@ class Session:
             settings.write_text(text)
         # As in a desktop session, the manager has the session bus (xfwm4 reads its settings
         # over it); it has no use for the accessibility bus.
-        wm = self._popen(WINDOW_MANAGERS[self.wm], env=dict(self.env, NO_AT_BRIDGE="1"))
+        wm = self._wm_proc = self._popen(WINDOW_MANAGERS[self.wm],
+                                         env=dict(self.env, NO_AT_BRIDGE="1"))
         x = self.x
 
         def claimed():
@@ -206,9 +219,8 @@ class Session:
         if wm.poll() is not None:
             raise RuntimeError(f"{self.wm} ended with status {wm.returncode}")
         # A manager claims the screen before it has finished starting: it is ready for a window
-        # once it answers in its event loop (fluxbox answers no frame-extents request).
-        if self.wm != "fluxbox":
-            x.wm_sync()
+        # once it answers in its event loop.
+        self.wm_sync()
 
     def _start_weston(self):
         # The kiosk shell starts no client of its own; an empty input method starts no keyboard.
@@ -233,6 +245,20 @@ class Session:
         if self._clipboard is None:
             self._clipboard = Clipboard(self.env["DISPLAY"])
         return self._clipboard
+
+    def wm_sync(self):
+        """Returns once the window manager has handled all that came before (X.wm_sync); with no
+        manager, once the X server has."""
+        if self.wm:
+            self.x.wm_sync(framing=self.wm in ANSWER_NO_FRAME_EXTENTS)
+        else:
+            self.x.d.sync()
+
+    def end(self, program):
+        """Ends a program started in the session, and forgets it: a session that serves many
+        tests keeps no list of the programs that they have ended."""
+        program.end()
+        self.programs.remove(program)
 
     def run(self, argv):
         """Runs a client of the session to its end, such as setxkbmap; returns its output."""

@@ -201,30 +201,52 @@ class X:
             raise RuntimeError(f"no buttons on the frame of window {win.id:#x}")
         return max(buttons)
 
-    def wm_sync(self, timeout=30):
+    def wm_sync(self, framing=False, timeout=30):
         """Returns once the window manager has handled every event and request that came before:
-        it answers a frame-extents request for a window of the test's own in turn. A manager
+        it answers a request of the test's own in turn. That is a frame-extents request for a
+        window of the test's own, or with framing, for a manager that answers none, the map of a
+        fresh window, which the manager then frames (the window is destroyed again). A manager
         that grabs the button to focus a window holds the click until then, and keys sent
         meanwhile would reach the window first."""
+        extents = self.atom("_NET_FRAME_EXTENTS")
         if self._probe is None:
             self._probe = self.root.create_window(0, 0, 10, 10, 0, self.d.screen().root_depth)
-        extents = self.atom("_NET_FRAME_EXTENTS")
+        probe = self._probe
+
+        def ask():
+            nonlocal probe
+            if framing:
+                probe = self.root.create_window(0, 0, 10, 10, 0, self.d.screen().root_depth)
+                probe.map()
+                self.d.sync()
+            else:
+                probe.delete_property(extents)
+                self.message(probe, "_NET_REQUEST_FRAME_EXTENTS", [])
+
+        def answered():
+            if framing:
+                return self.frame_of(probe).id != probe.id
+            return probe.get_full_property(extents, Xc.AnyPropertyType)
         deadline = time.monotonic() + timeout
         # Asked again after a while, longer each time: a manager that is still starting passes
-        # such requests over.
+        # over what it is sent.
         wait = 0.05
         while True:
-            self._probe.delete_property(extents)
-            self.message(self._probe, "_NET_REQUEST_FRAME_EXTENTS", [])
-            asked = time.monotonic()
-            while time.monotonic() - asked < wait:
-                if self._probe.get_full_property(extents, Xc.AnyPropertyType):
-                    return
-                time.sleep(0.002)
+            ask()
+            try:
+                asked = time.monotonic()
+                while time.monotonic() - asked < wait:
+                    if answered():
+                        return
+                    time.sleep(0.002)
+            finally:
+                if framing:
+                    probe.destroy()
+                    self.d.sync()
             wait = min(2 * wait, 0.5)
             if time.monotonic() > deadline:
                 raise TimedOut(f"timed out after {timeout} s waiting for the window manager to "
-                               "answer a frame-extents request")
+                               f"{'frame a window' if framing else 'answer a frame-extents request'}")
 
     def sync(self, win, timeout=30):
         """Returns once the client of win has handled every event the server sent it before: it
