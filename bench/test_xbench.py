@@ -11,6 +11,7 @@ import os
 import pytest
 
 from bench import xbench
+from harness import given
 
 NO_INSTRUCTIONS = os.environ.get("XBENCH_NO_INSTRUCTIONS") == "1"
 
@@ -21,9 +22,7 @@ REFRESH = ["Window/Refresh", "Bare/Updates", "Bare/Updates4", "Core/NullToolkit"
 
 @pytest.fixture(scope="module")
 def args():
-    build = os.environ.get("XBENCH_BUILD")
-    if not build:
-        raise RuntimeError("XBENCH_BUILD must name the build tree")
+    build = given("XBENCH_BUILD", "the build tree")
     return xbench.options([build, "--quick"] + (["--no-instructions"] if NO_INSTRUCTIONS else []))
 
 

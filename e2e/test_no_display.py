@@ -11,6 +11,8 @@ from pathlib import Path
 
 import pytest
 
+from harness.mixer import binary
+
 TOP = Path(__file__).resolve().parents[1]
 
 # Each case: what the environment names, and the line that says what is missing.
@@ -44,7 +46,7 @@ def allow_core_files():
 def test_program_says_what_is_missing(tmp_path, extra, line):
     work = tmp_path / "work"
     work.mkdir()
-    run = subprocess.run([os.environ["COLOURMIXER"]], env=bare_environment(tmp_path, extra),
+    run = subprocess.run([binary()], env=bare_environment(tmp_path, extra),
                          cwd=work, capture_output=True, text=True, timeout=60,
                          preexec_fn=allow_core_files)
     assert run.returncode == 1, run.stderr
