@@ -17,7 +17,7 @@ import time
 
 import pytest
 
-from harness.accessible import Events
+from harness.accessible import Events, role
 from harness.mixer import STORED_SAMPLE, Mixer
 from harness.processes import wait_for
 from harness.session import Session
@@ -26,6 +26,8 @@ SAMPLE_TIP = ("ENTER TEXT HERE click Text Color to set the text color to the dis
               "Move a slider to see text.")
 TEXT_COLOUR = "Make The Background Color Text Color"
 
+BUTTON = role("PUSH_BUTTON")
+
 # The window's children in order: role, name, description, states it has, states it lacks.
 TREE = [
     ("text", "Sample", SAMPLE_TIP, {"editable", "focusable", "focused", "multi line"},
@@ -33,7 +35,7 @@ TREE = [
     ("scroll bar", "Red", "", {"focusable"}, {"focused"}),
     ("scroll bar", "Green", "", {"focusable"}, set()),
     ("scroll bar", "Blue", "", {"focusable"}, set()),
-    ("push button", "Exit", "", {"focusable"}, set()),
+    (BUTTON, "Exit", "", {"focusable"}, set()),
     ("label", "Red", "", set(), {"focusable"}),
     ("label", "Green", "", set(), {"focusable"}),
     ("label", "Blue", "", set(), {"focusable"}),
@@ -43,7 +45,7 @@ TREE = [
      {"editable"}),
     ("text", "Green Hex Value", "GREEN HEX VALUE", {"editable", "focusable", "multi line"}, set()),
     ("text", "Blue Hex Value", "BLUE HEX VALUE", {"editable", "focusable", "multi line"}, set()),
-    ("push button", TEXT_COLOUR,
+    (BUTTON, TEXT_COLOUR,
      "Paints the sample's text in the mixed colour; the Escape key does the same", {"focusable"},
      set()),
 ]

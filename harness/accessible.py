@@ -13,6 +13,16 @@ from harness.processes import wait_for
 _bus = None  # the address pyatspi is connected to, once it is
 
 
+def role(name):
+    """This system's name for an AT-SPI role, given as its Atspi.Role member ("PUSH_BUTTON"):
+    libatspi calls that one "push button" up to at-spi2-core 2.46 and "button" from 2.56 on, so
+    the tests ask it rather than spell the name themselves."""
+    import gi
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi
+    return Atspi.role_get_name(getattr(Atspi.Role, name))
+
+
 def connect(env, a11y_address):
     """pyatspi, connected to the accessibility bus at a11y_address (whose session bus env
     names)."""
@@ -88,8 +98,8 @@ class Window:
         has handled."""
         self.frame.queryComponent().getExtents(self.atspi.DESKTOP_COORDS)
 
-    def press(self, name, role="push button"):
-        action = self.control(name, role).queryAction()
+    def press(self, name):
+        action = self.control(name, role("PUSH_BUTTON")).queryAction()
         names = [action.getName(i) for i in range(action.nActions)]
         action.doAction(names.index("Press"))
 

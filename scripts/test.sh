@@ -1,28 +1,12 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite; exits non-zero when any test fails, and when the
-# suite leaves anything behind in /tmp (or $TMPDIR): every test works in directories of its own.
+# suite leaves anything behind in /tmp (scripts/private-tmp.sh): every test works in directories
+# of its own.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/build.sh"
 
-# The entries of /tmp and $TMPDIR, less the socket directories of X and its kin, which stay.
-tmp_entries() {
-    find /tmp "${TMPDIR:-/tmp}" -mindepth 1 -maxdepth 1 2>/dev/null | sort -u |
-        grep -vxE '/tmp/\.(X11|ICE|XIM|font|Test)-unix' || true
-}
-# Runs ctest with the given arguments, then fails if anything new is left in the temporary directory.
-run_suite() {
-    local before left
-    before=$(tmp_entries)
-    "$@"
-    left=$(comm -13 <(echo "$before") <(tmp_entries))
-    if [[ -n "$left" ]]; then
-        printf 'test: the suite left these behind:\n%s\n' "$left" >&2
-        return 1
-    fi
-}
-
-run_suite ctest --test-dir "$top/build" --output-on-failure --parallel "$(nproc)"
+"$top/scripts/private-tmp.sh" ctest --test-dir "$top/build" --output-on-failure --parallel "$(nproc)"
 
 # The suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer, and run with
 # LeakSanitizer where the machine lets it run (it needs to stop the process's threads, which some
@@ -41,4 +25,4 @@ fi
 ASAN_OPTIONS="detect_leaks=$leaks:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1" \
     LSAN_OPTIONS="suppressions=$top/scripts/lsan.supp" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" MIXER_EVENTS="${MIXER_EVENTS_SANITIZED:-50000}" \
-    run_suite ctest --test-dir "$top/build-asan" --output-on-failure --parallel "$(nproc)"
+    "$top/scripts/private-tmp.sh" ctest --test-dir "$top/build-asan" --output-on-failure --parallel "$(nproc)"

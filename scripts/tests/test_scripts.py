@@ -136,3 +136,54 @@ def test_format_check_as_root_on_a_checkout_of_another_user(shared_dir, source, 
     assert run.returncode == status, run.stderr
     assert "dubious ownership" not in run.stderr
     assert "git lists no C++ files" not in run.stderr
+
+
+def as_user(user):
+    """The command line that runs a command as this user: as it is, or as nobody."""
+    if user == "nobody":
+        return [shutil.which("setpriv"), f"--reuid={NOBODY.pw_uid}", f"--regid={NOBODY.pw_gid}",
+                "--clear-groups"]
+    return []
+
+
+def namespaces_for(user):
+    """Whether this user may have a /tmp of its own here (chroots and some containers forbid the
+    user namespace that a user other than root needs)."""
+    probe = ["unshare", "--mount", "true"] if user == "root" else \
+        ["unshare", "--user", "--map-root-user", "--mount", "true"]
+    return subprocess.run([*as_user(user), *probe], capture_output=True).returncode == 0
+
+
+# Each case: what the command does in /tmp, its status and what the check must name in the end.
+LEFT_BEHIND = [
+    pytest.param("mkdir /tmp/$NAME.d; rmdir /tmp/$NAME.d", 0, [], id="cleans up after itself"),
+    pytest.param("touch /tmp/$NAME", 1, ["/tmp/$NAME"], id="leaves a file"),
+    pytest.param("mkdir -p /tmp/.X11-unix; touch /tmp/.X11-unix/X$NAME", 1,
+                 ["/tmp/.X11-unix/X$NAME"], id="leaves an X socket"),
+    pytest.param("exit 3", 3, [], id="fails"),
+]
+
+
+@pytest.mark.parametrize("user", ["root", "nobody"] if AS_ROOT else ["this user"])
+@pytest.mark.parametrize("command, status, named", LEFT_BEHIND)
+def test_private_tmp_names_only_what_the_command_left(shared_dir, user, command, status, named):
+    # Another program writes the shared /tmp while the command runs: it is never named.
+    name = shared_dir.name + "-left"
+    other = shared_dir / "by-another-program"
+    script = f"NAME={name}; {command}; sleep 0.3"
+    run = subprocess.Popen([*as_user(user), str(TOP / "scripts" / "private-tmp.sh"), "bash", "-c",
+                            script], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    other.write_text("a file of another program's")
+    _, err = run.communicate(timeout=60)
+    named = [n.replace("$NAME", name) for n in named]
+    if namespaces_for(user):
+        assert run.returncode == status, err
+        listed = err.split("private-tmp: left behind in /tmp:\n", 1)[-1].split() if named else []
+        assert listed == named, err
+        assert not any(Path(n).exists() for n in named), "a private /tmp's file in the shared one"
+    else:  # the shared /tmp: what is new is named, the command's status kept
+        assert run.returncode == status, err
+        for n in named:
+            assert n in err and Path(n).exists(), err
+            Path(n).unlink()
+    assert str(other) not in err

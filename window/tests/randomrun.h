@@ -282,7 +282,7 @@ public:
         QWidget* target = focused();
         QString text;
         if (key >= 0x20 && key <= 0xff && !(modifiers & (kCtrl | kAlt | Qt::MetaModifier))) {
-            text = QChar(key);
+            text = QChar(char16_t(key));
             if (!(modifiers & kShift)) text = text.toLower();
         }
         const QString on = target->objectName();
@@ -380,7 +380,7 @@ public:
             if (c == QChar::ParagraphSeparator)
                 out += QStringLiteral("\\n");
             else if (c.unicode() < 32)
-                out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'));
+                out += QStringLiteral("\\x%1").arg(int(c.unicode()), 2, 16, QChar(u'0'));
             else
                 out += c;
         }

@@ -36,9 +36,11 @@ void tst_QtToolkit::assignmentRaisesChangeOnlyWhenTheTextDiffers_data() {
     QTest::newRow("empty, both") << true << "" << QByteArray("") << false;
     QTest::newRow("empty box, a text") << true << "" << QByteArray("0") << true;
     QTest::newRow("no-break space reads as space")
-        << true << u"a\u00A0b"_qs << QByteArray("a b") << false;
-    QTest::newRow("same, beyond ASCII") << true << u"Grün"_qs << QByteArray("Grün") << false;
-    QTest::newRow("other, beyond ASCII") << true << u"Grün"_qs << QByteArray("Grun") << true;
+        << true << QStringLiteral("a\u00A0b") << QByteArray("a b") << false;
+    QTest::newRow("same, beyond ASCII")
+        << true << QStringLiteral("Grün") << QByteArray("Grün") << false;
+    QTest::newRow("other, beyond ASCII")
+        << true << QStringLiteral("Grün") << QByteArray("Grun") << true;
     // A multi-line box takes a new text in place of the characters that differ.
     QTest::newRow("new digits before the line break") << true << "2F\n"
                                                       << QByteArray("30\r\n") << true;
@@ -49,7 +51,7 @@ void tst_QtToolkit::assignmentRaisesChangeOnlyWhenTheTextDiffers_data() {
     QTest::newRow("line box: same") << false << "00FF00" << QByteArray("00FF00") << false;
     QTest::newRow("line box: other") << false << "00FF00" << QByteArray("00FF01") << true;
     QTest::newRow("line box: same, beyond ASCII")
-        << false << u"Grün"_qs << QByteArray("Grün") << false;
+        << false << QStringLiteral("Grün") << QByteArray("Grün") << false;
 }
 
 void tst_QtToolkit::assignmentRaisesChangeOnlyWhenTheTextDiffers() {
