@@ -19,47 +19,79 @@ import psutil
 import pytest
 
 from harness.mixer import Mixer
-from harness.processes import end_tree
+from harness.processes import end_tree, wait_for
+from harness.xserver import StartupNotifications
 
 SAMPLE_TIP = ("ENTER TEXT HERE click Text Color to set the text color to the displayed value. "
               "Move a slider to see text.")
-TEXT_COLOUR = "Make The Background Color Text Color push button."
-TEXT_COLOUR_DESCRIPTION = ("Paints the sample's text in the mixed colour; the Escape key does the "
-                           "same.")
+TEXT_COLOUR = "Make The Background Color Text Color"
+TEXT_COLOUR_DESCRIPTION = "Paints the sample's text in the mixed colour; the Escape key does the same"
 
-# Keys pressed in turn, and what Orca must say after them, in that order (it says other things
-# as well, such as the name of each key). Red goes to 105, green to 1 and blue to 35: the hex
-# value 690123 has no run of repeated digits, which Orca would count out.
-STEPS = [
-    ((), ["Colour Mixer frame.", "Sample text.", "Enter Text Here.", SAMPLE_TIP]),
-    (("Tab",), ["Red scroll bar 0."]),
-    (("Page_Down",), ["35"]),
-    (("Page_Down",), ["70"]),
-    (("Page_Down",), ["105"]),
-    (("Tab",), ["Green scroll bar 0."]),
-    (("Right",), ["1"]),
-    (("Tab",), ["Blue scroll bar 0."]),
-    (("Page_Down",), ["35"]),
-    (("Tab",), ["Exit push button."]),
-    (("Tab",), ["Hex Value text.", "690123 selected.", "Hex Value for RGB."]),
-    (("Tab",), ["Red Hex Value read only text.", "69."]),
-    (("Tab",), ["Green Hex Value text.", "1."]),
-    (("Tab",), ["Blue Hex Value text.", "23."]),
-    (("Tab",), [TEXT_COLOUR, TEXT_COLOUR_DESCRIPTION]),
-    (("Tab",), ["Sample text.", "Enter Text Here.", SAMPLE_TIP]),
-    (("shift+Tab",), [TEXT_COLOUR]),
-    # The channel labels' access keys lead to the "Hex Value" box, which keeps its own name.
-    (("alt+r",), ["Hex Value text.", "690123 selected."]),
-    (("shift+Tab",), ["Exit push button."]),
-    (("alt+b",), ["Hex Value text.", "690123 selected."]),
-]
+# What differs between the Orca releases tried: 43 (Debian 12), 48 (Debian 13) and 51 (Debian
+# unstable). Orca 51 ends no utterance with a full stop but a slider's, names a slider's
+# orientation, and says a control's access key after its name (Exit's) or before its
+# description (the "Hex Value" box takes the first channel label's, Alt+R). A newer Orca is
+# held to the newest release's column.
+RELEASES = {
+    43: dict(stop=".", frame="Colour Mixer frame.", slider="{} scroll bar 0.",
+             button="push button", exit_key=[], hex_description="Hex Value for RGB."),
+    48: dict(stop=".", frame="Colour Mixer frame", slider="{} scroll bar 0 0 percent.",
+             button="button", exit_key=[], hex_description="Hex Value for RGB."),
+    51: dict(stop="", frame="Colour Mixer", slider="{} horizontal scroll bar 0 0 percent.",
+             button="button", exit_key=["Alt+E"], hex_description="Alt+R Hex Value for RGB"),
+}
+
+
+def orca_release():
+    """The installed Orca's major release: `orca --version` prints "43.1", or "Orca version
+    48.1, AT-SPI2 version: 2.56.2"."""
+    out = subprocess.run(["orca", "--version"], capture_output=True, text=True, timeout=60).stdout
+    return int(re.search(r"(\d+)\.\d+", out).group(1))
+
+
+def steps(release):
+    """Keys pressed in turn, and what Orca of this release must say after them, in that order (it
+    says other things as well, such as the name of each key). Red goes to 105, green to 1 and
+    blue to 35: the hex value 690123 has no run of repeated digits, which Orca would count out."""
+    said = RELEASES[max(r for r in RELEASES if r <= release)]
+    stop = said["stop"]
+    sample = [f"Sample text{stop}", f"Enter Text Here{stop}", SAMPLE_TIP]
+    exit_button = [f"Exit {said['button']}{stop}", *said["exit_key"]]
+    text_colour = f"{TEXT_COLOUR} {said['button']}{stop}"
+    hex_value = [f"Hex Value text{stop}", f"690123 selected{stop}"]
+    return [
+        ((), [said["frame"], *sample]),
+        (("Tab",), [said["slider"].format("Red")]),
+        (("Page_Down",), ["35"]),
+        (("Page_Down",), ["70"]),
+        (("Page_Down",), ["105"]),
+        (("Tab",), [said["slider"].format("Green")]),
+        (("Right",), ["1"]),
+        (("Tab",), [said["slider"].format("Blue")]),
+        (("Page_Down",), ["35"]),
+        (("Tab",), exit_button),
+        (("Tab",), [*hex_value, said["hex_description"]]),
+        (("Tab",), [f"Red Hex Value read only text{stop}", f"69{stop}"]),
+        (("Tab",), [f"Green Hex Value text{stop}", f"1{stop}"]),
+        (("Tab",), [f"Blue Hex Value text{stop}", f"23{stop}"]),
+        (("Tab",), [text_colour, TEXT_COLOUR_DESCRIPTION + stop]),
+        (("Tab",), sample),
+        (("shift+Tab",), [text_colour]),
+        # The channel labels' access keys lead to the "Hex Value" box, which keeps its own name.
+        (("alt+r",), hex_value),
+        (("shift+Tab",), exit_button),
+        (("alt+b",), hex_value),
+    ]
 
 
 class Speech:
     """What Orca has said so far, read from its debug log as it writes it."""
 
-    # The quoted text, then the voice that Orca would use: "'Exit push button.'{...}".
-    PATTERN = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)?\s*(?:\{.*\})?\s*$")
+    # The quoted text, then the voice that Orca would use: "'Exit push button.' voice=system"
+    # (Orca 43), "'Exit button.' {'established': False}" (48), "'Exit button'{'established':
+    # 'False', 'voice-type': 'default'}" (51), the voice's settings running on over more lines
+    # at times.
+    PATTERN = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)?\s*(?:\{.*)?$")
 
     def __init__(self, master):
         self.said = []
@@ -91,12 +123,6 @@ class Speech:
                         self.said.append(match.group(1).strip())
                         self.changed.notify_all()
 
-    def logged(self, text, timeout=60):
-        """Waits until Orca has written text to its log."""
-        with self.changed:
-            if not self.changed.wait_for(lambda: any(text in line for line in self.log), timeout):
-                pytest.fail(f"Orca did not log {text!r}")
-
     def expect(self, utterances, timeout=30):
         """Waits until Orca has said utterances, in that order, since the last step. Returns
         None, or what it did say when it did not say them within timeout seconds."""
@@ -127,19 +153,24 @@ def desktop_session(new_session):
 
 @pytest.fixture
 def orca(desktop_session, tmp_path):
-    """Orca on the session's buses; yields its Speech once it listens to the applications' events,
-    which it starts doing after it has said that it is on."""
+    """Orca on the session's buses; yields its Speech once it listens to the applications' events.
+    Orca says so as any GTK program says it has started: it is given a startup-notification id,
+    and it ends that startup ("remove: ID=...") on the X display once it has registered its
+    listeners, right before it enters its main loop. That holds for every Orca release, whatever
+    its log says."""
     # Orca runs once per user: beside a user's own screen reader this test cannot run.
     others = [p.pid for p in psutil.process_iter(["name", "uids"])
               if p.info["name"] == "orca" and p.info["uids"] and p.info["uids"].real == os.getuid()]
     if others:
         pytest.skip(f"another Orca runs for this user (pid {others[0]}), and Orca runs once a user")
     master, slave = pty.openpty()
-    env = dict(desktop_session.env, GSETTINGS_BACKEND="memory",
+    startup_id = f"colourmixer-orca-test-{os.getpid()}_TIME0"
+    env = dict(desktop_session.env, GSETTINGS_BACKEND="memory", DESKTOP_STARTUP_ID=startup_id,
                # No speech server: an address where none listens, and so none is started.
                SPEECHD_ADDRESS=f"unix_socket:{tmp_path / 'no-speech-server'}")
     said = tmp_path / "orca.out"  # what Orca prints itself, such as why it will not start
     speech = None
+    startup = StartupNotifications(desktop_session.env["DISPLAY"])
     with open(said, "w") as out:
         proc = subprocess.Popen(["orca", "--debug-file", os.ttyname(slave)], env=env,
                                 stdout=out, stderr=subprocess.STDOUT)
@@ -154,9 +185,10 @@ def orca(desktop_session, tmp_path):
                             f"{said.read_text().strip()}")
             if time.monotonic() > deadline:
                 pytest.fail("Orca did not start within 60 s")
-        speech.logged("ORCA: Starting registry")
+        wait_for(lambda: startup.complete(startup_id), 60, "Orca to say it has started")
         yield speech
     finally:
+        startup.close()
         end_tree(proc)
         if speech is not None:
             (tmp_path / "orca.log").write_text("\n".join(speech.log))
@@ -168,11 +200,15 @@ def test_orca_says_each_control(desktop_session, orca):
     mixer = Mixer.start(desktop_session)
     # Every step is checked, so that one wrong announcement does not hide the next.
     wrong = []
-    for keys, utterances in STEPS:
+    release = orca_release()
+    if release < min(RELEASES):
+        pytest.skip(f"Orca {release} is older than any release this table was written for")
+    for keys, utterances in steps(release):
         mixer.key(*keys)
         said = orca.expect(utterances)
         if said is not None:
-            wrong.append(f"after {keys or 'the start'}: wanted {utterances}, heard {said}")
+            wrong.append(f"Orca {release}, after {keys or 'the start'}: wanted {utterances}, "
+                         f"heard {said}")
     mixer.key("alt+e")
     assert mixer.status(30) == 0
     assert not wrong, "\n".join(wrong)

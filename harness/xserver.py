@@ -383,3 +383,48 @@ class X:
             line = raw[row * w * 4:(row + 1) * w * 4]
             rows.append(list(zip(line[2::4], line[1::4], line[0::4])))
         return rows
+
+
+class StartupNotifications:
+    """The startup-notification messages that X clients broadcast to the root window (the
+    freedesktop.org startup notification protocol), read on a connection of their own so that no
+    other wait takes their events. A program started with DESKTOP_STARTUP_ID=ID says
+    "remove: ID=..." once it has finished starting, as GTK does at gdk_notify_startup_complete()."""
+
+    def __init__(self, name):
+        self.d = xdisplay.Display(name)
+        self.d.screen().root.change_attributes(event_mask=Xc.PropertyChangeMask)
+        self.begin = self.d.intern_atom("_NET_STARTUP_INFO_BEGIN")
+        self.more = self.d.intern_atom("_NET_STARTUP_INFO")
+        self.d.sync()
+        self._parts = {}  # sending window: the bytes of its message so far
+        self.messages = []
+
+    def close(self):
+        self.d.close()
+
+    def _read(self):
+        # A message comes in pieces of 20 bytes, the first in a _NET_STARTUP_INFO_BEGIN, and
+        # ends at its first NUL byte.
+        while self.d.pending_events():
+            ev = self.d.next_event()
+            if ev.type != Xc.ClientMessage or ev.client_type not in (self.begin, self.more):
+                continue
+            sender = ev.window.id
+            if ev.client_type == self.begin:
+                self._parts[sender] = b""
+            if sender not in self._parts:
+                continue
+            text = self._parts[sender] + bytes(ev.data[1])
+            if b"\0" in text:
+                self.messages.append(text.split(b"\0", 1)[0].decode("utf-8", "replace"))
+                del self._parts[sender]
+            else:
+                self._parts[sender] = text
+
+    def complete(self, startup_id):
+        """Whether the program started with this DESKTOP_STARTUP_ID has said it has started."""
+        self._read()
+        ids = (f'ID="{startup_id}"', f"ID={startup_id}")
+        return any(m.startswith("remove:") and any(i in m.split() for i in ids)
+                   for m in self.messages)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Debian package's control fields and contents as dpkg-deb shows them: its name,
-# version and architecture; the libraries found from the binary and the font the window is laid
-# out for among its dependencies, and no development package; exactly the expected files under
+# version and architecture; among its dependencies, the package of every shared library the
+# program links, as this system names it (libqt6core6 on one release, libqt6core6t64 on the
+# next), and the font the window is laid out for, and no development package; exactly the expected files under
 # /usr, owned by root, the program executable and everything else plain readable files.
 # Usage: check-deb.sh DEB VERSION EXPECTED_FILES
 set -euo pipefail
@@ -18,7 +19,22 @@ field() { dpkg-deb --field "$deb" "$1"; }
 
 depends=$(field Depends)
 names=$(tr ',|' '\n\n' <<<"$depends" | sed -e 's/^ *//' -e 's/[ (].*//')
-for pkg in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-freefont-ttf; do
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb --extract "$deb" "$unpacked"
+program=$unpacked/usr/bin/colourmixer
+# The package that holds each library the program links, found where the loader finds it.
+linked=$(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }')
+[[ -n "$linked" ]] || fail "the program links no shared library"
+wanted=(fonts-freefont-ttf)
+for lib in $linked; do
+    path=$(ldd "$program" | awk -v lib="$lib" '$1 == lib { print $3 }')
+    [[ -n "$path" ]] || { fail "the loader does not find $lib"; continue; }
+    owner=$(dpkg-query -S "$(realpath "$path")" 2>/dev/null || dpkg-query -S "$path" 2>/dev/null) ||
+        { fail "no package holds $path"; continue; }
+    wanted+=("${owner%%:*}")
+done
+for pkg in "${wanted[@]}"; do
     grep -qxF "$pkg" <<<"$names" || fail "Depends lacks $pkg: $depends"
 done
 ! grep -q -- '-dev$' <<<"$names" || fail "Depends names a development package: $depends"
