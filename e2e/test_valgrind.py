@@ -6,12 +6,14 @@ reports no error and no definite leak (valgrind's exit status is 1 otherwise).
 Two of the cases check the check. leakymixer is the window with a definite leak of its own in its
 main(): valgrind must fail the session on it, since the suppressions cannot hide such a leak. With
 exitrace preloaded, the program meets the order of events at exit under which Qt's D-Bus thread
-data is lost (see valgrind.supp): that block must be there, and suppressed, and nothing else lost.
+data is lost (see valgrind.supp): that block must be there, and suppressed, and nothing else lost;
+on a Qt that no longer loses it (6.11), nothing at all may be lost.
 
 e2e/valgrind.supp silences what the toolkit's own libraries do at start and exit; it names no frame
 of the program's code, so a fault or leak of the program's own is never hidden.
 
-The programs: COLOURMIXER, and LEAKYMIXER and EXITRACE (the preloaded library), from CTest.
+The programs: COLOURMIXER, and LEAKYMIXER and EXITRACE (the preloaded library), and QT_VERSION,
+the Qt they are built on, from CTest.
 """
 import re
 import tempfile
@@ -74,6 +76,13 @@ def drive(m):
     m.key("Escape")
 
 
+def qt_loses_manager_data():
+    """Whether the Qt the program is built on loses its D-Bus manager thread's data in the exit
+    race: Qt 6.4 and 6.8 do; Qt 6.11 releases it, and the race then leaves nothing to find."""
+    version = tuple(int(n) for n in given("QT_VERSION", "the Qt version built on").split(".")[:2])
+    return version < (6, 11)
+
+
 # mode: the program, the library preloaded into it, the exit status valgrind must give, whether a
 # definite leak of leakymixer's must be reported, whether a lost block must have been suppressed.
 MODES = [
@@ -113,7 +122,7 @@ def test_session_under_memcheck(session, tmp_path, program, preload, status, lea
     if leak:
         assert any("leakymixer.cpp" in record for record in lost_records(report)), \
             f"valgrind did not report the leak in leakymixer's main\n{report}"
-    if suppressed:
+    if suppressed and qt_loses_manager_data():
         # Without it the race did not happen, and the run shows nothing.
         assert re.search(r"suppressed: [1-9][\d,]* bytes", report), \
             f"with the exit race forced, no lost block was suppressed\n{report}"
