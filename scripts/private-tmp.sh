@@ -37,7 +37,7 @@ fi
 
 entries() {
     find /tmp /tmp/.X11-unix /tmp/.ICE-unix -mindepth 1 -maxdepth 1 -user "$(id -u)" \
-        ! -name .X11-unix ! -name .ICE-unix 2>/dev/null | sort
+        ! -name .X11-unix ! -name .ICE-unix 2>/dev/null | sort || true
 }
 before=$(entries)
 "$@"

@@ -122,8 +122,22 @@ if ! out=$(apt-get update 2>&1); then
 fi
 cd /root/colour-mixer
 . /etc/os-release
-echo "test-on-debian: $PRETTY_NAME, $(nproc) cores; running scripts/test.sh"
-bash scripts/test.sh
+# The set-up that the test command starts with, on its own first, so that its time and size are
+# told and its long output is shown only when it fails.
+before=$(dpkg-query -W -f='${Status}\n' | grep -c ' installed$')
+started=$SECONDS
+bash scripts/setup.sh >/root/setup.log 2>&1 || {
+    tail -40 /root/setup.log
+    echo "test-on-debian: the set-up failed"
+    exit 1
+}
+after=$(dpkg-query -W -f='${Status}\n' | grep -c ' installed$')
+echo "test-on-debian: $PRETTY_NAME, $(nproc) cores; set-up installed $((after - before)) packages in $((SECONDS - started)) s"
+started=$SECONDS
+status=0
+bash scripts/test.sh || status=$?
+echo "test-on-debian: scripts/test.sh took $((SECONDS - started)) s"
+exit "$status"
 INSIDE
 )
 echo "test-on-debian: $release from a clean clone of $(git -C "$top" rev-parse --short HEAD)"

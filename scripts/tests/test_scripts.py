@@ -187,3 +187,22 @@ def test_private_tmp_names_only_what_the_command_left(shared_dir, user, command,
             assert n in err and Path(n).exists(), err
             Path(n).unlink()
     assert str(other) not in err
+
+
+# Each case: who runs the script, with which release, and the status and message it must give
+# before it does anything else.
+DEBIAN_RUNS = [
+    pytest.param("nobody", "trixie", 1, "test-on-debian: this needs root", id="not root"),
+    pytest.param("root", "jessie", 2, "usage: ", id="a release it does not know"),
+]
+
+
+@pytest.mark.parametrize("user, release, status, message", DEBIAN_RUNS)
+def test_test_on_debian_refuses_before_it_starts(user, release, status, message):
+    if user == "root" and not AS_ROOT:
+        pytest.skip("runs as root")
+    run = subprocess.run([*(as_user(user) if AS_ROOT else []), "bash",
+                          str(TOP / "scripts" / "test-on-debian.sh"), release],
+                         capture_output=True, text=True, timeout=60)
+    assert run.returncode == status, run.stderr
+    assert run.stderr.startswith(message), run.stderr
