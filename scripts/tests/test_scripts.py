@@ -154,11 +154,11 @@ def namespaces_for(user):
     return subprocess.run([*as_user(user), *probe], capture_output=True).returncode == 0
 
 
-# Each case: what the command does in /tmp, its status and what the check must name in the end.
+# Each case: what the command does in /tmp, the status it ends with and what the check must name.
 LEFT_BEHIND = [
     pytest.param("mkdir /tmp/$NAME.d; rmdir /tmp/$NAME.d", 0, [], id="cleans up after itself"),
-    pytest.param("touch /tmp/$NAME", 1, ["/tmp/$NAME"], id="leaves a file"),
-    pytest.param("mkdir -p /tmp/.X11-unix; touch /tmp/.X11-unix/X$NAME", 1,
+    pytest.param("touch /tmp/$NAME", 0, ["/tmp/$NAME"], id="leaves a file"),
+    pytest.param("mkdir -p /tmp/.X11-unix; touch /tmp/.X11-unix/X$NAME", 0,
                  ["/tmp/.X11-unix/X$NAME"], id="leaves an X socket"),
     pytest.param("exit 3", 3, [], id="fails"),
 ]
@@ -176,12 +176,12 @@ def test_private_tmp_names_only_what_the_command_left(shared_dir, user, command,
     other.write_text("a file of another program's")
     _, err = run.communicate(timeout=60)
     named = [n.replace("$NAME", name) for n in named]
-    if namespaces_for(user):
-        assert run.returncode == status, err
+    if namespaces_for(user):  # what is left fails the run
+        assert run.returncode == (1 if named else status), err
         listed = err.split("private-tmp: left behind in /tmp:\n", 1)[-1].split() if named else []
         assert listed == named, err
         assert not any(Path(n).exists() for n in named), "a private /tmp's file in the shared one"
-    else:  # the shared /tmp: what is new is named, the command's status kept
+    else:  # the shared /tmp: what is new is only reported, and the command's status kept
         assert run.returncode == status, err
         for n in named:
             assert n in err and Path(n).exists(), err
