@@ -27,7 +27,15 @@ void PartPicture::draw(const QWidget* control, const QStyleOption& option, QPain
                   complex ? int(complex->activeSubControls) : 0,
                   control->pos(),
                   ratio};
-    if (picture_.isNull() || !(key == key_)) {
+    if (!(key == key_)) {
+        // A part drawn once as it is, such as every part of the first frame, is drawn directly:
+        // the picture is made when the part is drawn the same way again.
+        key_ = key;
+        picture_ = QImage();
+        drawPart(painter);
+        return;
+    }
+    if (picture_.isNull()) {
         picture_ = QImage((QSizeF(option.rect.size()) * ratio).toSize(), QImage::Format_RGB32);
         picture_.setDevicePixelRatio(ratio);
         QPainter p(&picture_);
@@ -37,7 +45,6 @@ void PartPicture::draw(const QWidget* control, const QStyleOption& option, QPain
             window->render(&p, option.rect.topLeft(), QRegion(control->geometry()),
                            QWidget::DrawWindowBackground);
         drawPart(&p);
-        key_ = key;
     }
     painter->drawImage(option.rect.topLeft(), picture_);
 }
@@ -262,19 +269,26 @@ void MultiLineBox::changeEvent(QEvent* event) {
 // Qt draws the selection of a box without the focus in the palette's inactive highlight colours.
 // A box that keeps it marked draws it as it does with the focus; one that hides it draws it with
 // no background in the text's own colour, which follows the box's text colour as it changes.
-void MultiLineBox::markSelection() {
-    QPalette p = palette();
+QPalette MultiLineBox::withSelectionMarked(QPalette p) const {
     const QBrush highlight =
         hideSelection_ ? QBrush(Qt::transparent) : p.brush(QPalette::Active, QPalette::Highlight);
     const QBrush highlightedText = hideSelection_
                                        ? p.brush(QPalette::Inactive, QPalette::Text)
                                        : p.brush(QPalette::Active, QPalette::HighlightedText);
-    if (p.brush(QPalette::Inactive, QPalette::Highlight) == highlight &&
-        p.brush(QPalette::Inactive, QPalette::HighlightedText) == highlightedText)
-        return;
     p.setBrush(QPalette::Inactive, QPalette::Highlight, highlight);
     p.setBrush(QPalette::Inactive, QPalette::HighlightedText, highlightedText);
-    setPalette(p);  // raises PaletteChange again, which finds the palette as it should be
+    return p;
+}
+
+void MultiLineBox::markSelection() {
+    const QPalette p = palette();
+    const QPalette marked = withSelectionMarked(p);
+    for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        if (p.brush(QPalette::Inactive, role) != marked.brush(QPalette::Inactive, role)) {
+            // Raises PaletteChange again, which finds the palette as it should be.
+            setPalette(marked);
+            return;
+        }
 }
 
 CommandButton::CommandButton(const QString& caption, QWidget* parent)
@@ -305,7 +319,8 @@ void CommandButton::paintEvent(QPaintEvent*) {
     if (hasFocus()) DrawFocusRing(this, this, rect());
 }
 
-MultiLineBox::MultiLineBox(QWidget* parent) : QPlainTextEdit(parent) {
+MultiLineBox::MultiLineBox(QWidget* parent, bool hideSelection)
+    : QPlainTextEdit(parent), hideSelection_(hideSelection) {
     // At a fractional scale, such as 1.5 at 144 DPI, the frame and the viewport inside it round to
     // device pixels that leave a row and a column between them: filled in the box's base colour,
     // they show no background picture through.

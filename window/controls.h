@@ -41,7 +41,9 @@ namespace window {
 
 // A part of a control as the style draws it, over what the window paints beneath the control,
 // kept as a picture and drawn from it while nothing the part is drawn from has changed: see Key.
-// HScrollBar and SingleLineBox draw the parts of theirs that Fusion is slow to draw from one.
+// HScrollBar and SingleLineBox draw the parts of theirs that Fusion is slow to draw from one. The
+// picture is made when a part is drawn the same way a second time running: a part drawn once, as
+// every part of the first frame is, is drawn directly.
 class PartPicture {
 public:
     // Draws the part that `option` describes on `control`; `drawPart` draws it afresh.
@@ -121,7 +123,9 @@ protected:
 class MultiLineBox : public QPlainTextEdit {
     Q_OBJECT
 public:
-    explicit MultiLineBox(QWidget* parent = nullptr);
+    // hideSelection as setHideSelection takes it, given here so that the box marks its selection
+    // once, as it is made.
+    explicit MultiLineBox(QWidget* parent = nullptr, bool hideSelection = true);
 
     // Room between the box's outer edge and its text: the focus ring's width.
     static constexpr int kRingWidth = 3;
@@ -129,6 +133,9 @@ public:
     void setMaxLength(int length) { maxLength_ = length; }  // 0: no limit
     int maxLength() const { return maxLength_; }
     void setHideSelection(bool hide);
+    // `palette` with the selection's colours as this box marks or hides it: a palette given to
+    // the box in this form is set once, without being marked again.
+    QPalette withSelectionMarked(QPalette palette) const;
     // Keeps the first line in view whatever the user does: the box shows one line and never
     // scrolls, by the wheel, the keys or the mouse, to a line after it.
     void keepFirstLineInView();

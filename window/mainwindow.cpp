@@ -76,9 +76,8 @@ QAccessibleInterface* AccessibleWindow(const QString& className, QObject* object
 }
 
 MultiLineBox* BuildMultiLineBox(const ControlDesign& c, QWidget* parent) {
-    auto* box = new MultiLineBox(parent);
+    auto* box = new MultiLineBox(parent, c.hideSelection);
     box->setMaxLength(c.maxLength);
-    box->setHideSelection(c.hideSelection);
     box->setTabChangesFocus(true);  // Tab moves on, as in every other box
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -220,6 +219,8 @@ void MainWindow::build() {
             if (c.foreColor >= 0)
                 p.setColor(box ? QPalette::Text : QPalette::WindowText,
                            QtColour(mixer::ColourValue(c.foreColor)));
+            if (auto* multiLine = qobject_cast<MultiLineBox*>(w))
+                p = multiLine->withSelectionMarked(p);
             w->setPalette(p);
             if (!box) w->setAutoFillBackground(true);  // labels are opaque
         }
@@ -269,14 +270,6 @@ void MainWindow::build() {
     tk_.addBox(Control::txtHex, txtHex_);
 
     txtColor_->setFocus();
-    // The caret starts at the sample's words rather than on the spaces above them: a screen
-    // reader reads the caret's line when the box takes the focus.
-    for (QTextBlock line = txtColor_->document()->begin(); line.isValid(); line = line.next()) {
-        if (!line.text().trimmed().isEmpty()) {
-            txtColor_->setTextCursor(QTextCursor(line));
-            break;
-        }
-    }
 
     // The window has no owner: it opens centred on its screen. Its frame is not known before the
     // window manager puts it around the window; centreFrame then centres the frame.
@@ -286,8 +279,23 @@ void MainWindow::build() {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!caretPlaced_) placeCaret();
     // Before the native window is mapped: the window manager reads the hints as it maps it.
     if (!event->spontaneous()) DeclareFixedFrame(this);
+}
+
+// The caret starts at the sample's words rather than on the spaces above them: a screen reader
+// reads the caret's line when the box takes the focus. It is placed as the window is first shown,
+// before it is mapped and can have the focus: the boxes have their sizes then and have laid their
+// texts out at them, so that finding the caret's place lays nothing out again.
+void MainWindow::placeCaret() {
+    caretPlaced_ = true;
+    for (QTextBlock line = txtColor_->document()->begin(); line.isValid(); line = line.next()) {
+        if (!line.text().trimmed().isEmpty()) {
+            txtColor_->setTextCursor(QTextCursor(line));
+            break;
+        }
+    }
 }
 
 void MainWindow::changeEvent(QEvent* event) {

@@ -67,10 +67,12 @@ private:
     void accessKey(Qt::Key letter);
     void keepDesign();
     void centreFrame();
+    void placeCaret();
 
     int turnDowns_ = 0;  // sizes or states turned down since the last input
     bool turnDownQueued_ = false;
-    bool centring_ = true;  // until the window manager's frame is known
+    bool centring_ = true;      // until the window manager's frame is known
+    bool caretPlaced_ = false;  // the sample's caret, placed as the window is first shown
 
     QtToolkit tk_;
     std::unique_ptr<mixer::Toolkit> wrapper_;  // null unless a test put one in
