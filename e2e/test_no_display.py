@@ -1,6 +1,6 @@
-"""Starting with no display to open the window on: the program says in one line what is missing
-and ends with status 1; it neither aborts nor writes a core file. scripts/run.sh says the same
-before it sets anything up or builds.
+"""Starting with no display to open the window on, or on one it cannot paint on (256 colours): the
+program says in one line what is missing and ends with status 1; it neither aborts nor writes a
+core file. scripts/run.sh says the same of no display before it sets anything up or builds.
 
     COLOURMIXER=path/to/colourmixer python3 -m pytest e2e/test_no_display.py
 """
@@ -70,3 +70,30 @@ def test_run_script_says_so_before_building(tmp_path):
     assert run.stderr.strip().splitlines() == [
         "run: no display: neither DISPLAY nor WAYLAND_DISPLAY is set; start it from a graphical "
         "session"]
+
+
+# Each case: the bits a pixel of the X display, and whether the window can be painted on it.
+DEPTHS = [
+    pytest.param(8, False, id="256 colours"),
+    pytest.param(16, True, id="thousands of colours"),
+]
+
+
+@pytest.mark.parametrize("depth, paintable", DEPTHS)
+def test_display_it_cannot_paint_on_is_said_in_one_line(new_session, tmp_path, depth, paintable):
+    # Qt paints nothing on a display of 256 colours; the program says so rather than crash.
+    session = new_session(depth=depth, wm="openbox", bus=False, accessibility=False)
+    work = tmp_path / "work"
+    work.mkdir()
+    if paintable:
+        program = session.start([binary()])
+        session.x.request_close(program.win)
+        assert program.status(30) == 0
+        return
+    run = subprocess.run([binary()], env=session.env, cwd=work, capture_output=True, text=True,
+                         timeout=60, preexec_fn=allow_core_files)
+    assert run.returncode == 1, run.stderr
+    assert run.stderr.strip().splitlines() == [
+        "colourmixer: cannot paint its window: the display shows 8 bits a pixel, and the window "
+        "needs at least 15 (thousands of colours)"]
+    assert list(work.iterdir()) == []  # no core file

@@ -72,10 +72,10 @@ class Session:
     a session bus; accessibility: the accessibility bus too, and the programs' bridge to it on."""
 
     def __init__(self, root, platform="xcb", dpi=96, size=(1280, 1024), wm="openbox", bus=True,
-                 accessibility=True, env=None):
+                 accessibility=True, env=None, depth=24):
         self.root = Path(root)
         # weston is its own window manager.
-        self.platform, self.dpi, self.size = platform, dpi, size
+        self.platform, self.dpi, self.size, self.depth = platform, dpi, size, depth
         self.wm = wm if platform == "xcb" else None
         self.bus, self.accessibility = bus or accessibility, accessibility
         self.extra_env = env or {}
@@ -163,8 +163,9 @@ class Session:
     def _start_x(self):
         read_fd, write_fd = os.pipe()
         width, height = self.size
-        self._popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24",
-                     "-dpi", str(self.dpi), "-nolisten", "tcp", "-noreset"], pass_fds=[write_fd])
+        self._popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+                     f"{width}x{height}x{self.depth}", "-dpi", str(self.dpi), "-nolisten", "tcp",
+                     "-noreset"], pass_fds=[write_fd])
         os.close(write_fd)
         with os.fdopen(read_fd) as pipe:
             number = pipe.readline().strip()

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 
@@ -38,6 +39,10 @@ void StartUpReport(QtMsgType type, const QMessageLogContext& context, const QStr
     std::_Exit(1);
 }
 
+// The fewest bits a pixel that the window's colours can be painted in: Qt paints nothing on a
+// display of 256 colours (8 bits), and the window would crash as it drew its first caret.
+constexpr int kLeastDepth = 15;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +51,14 @@ int main(int argc, char** argv) {
     toolkitReport = qInstallMessageHandler(StartUpReport);
     QApplication app(qtArgc, argv);
     qInstallMessageHandler(toolkitReport);
+    if (const QScreen* screen = QGuiApplication::primaryScreen();
+        screen && screen->depth() < kLeastDepth) {
+        std::fprintf(stderr,
+                     "colourmixer: cannot paint its window: the display shows %d bits a pixel, and "
+                     "the window needs at least %d (thousands of colours)\n",
+                     screen->depth(), kLeastDepth);
+        return 1;
+    }
     // Lets the desktop match the window to its menu entry and icon, also where the window class
     // does not (Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.colourmixer.ColourMixer"));
