@@ -93,7 +93,8 @@ def test_display_it_cannot_paint_on_is_said_in_one_line(new_session, tmp_path, d
     run = subprocess.run([binary()], env=session.env, cwd=work, capture_output=True, text=True,
                          timeout=60, preexec_fn=allow_core_files)
     assert run.returncode == 1, run.stderr
-    assert run.stderr.strip().splitlines() == [
-        "colourmixer: cannot paint its window: the display shows 8 bits a pixel, and the window "
-        "needs at least 15 (thousands of colours)"]
+    # The program's one line, and nothing from the toolkit (a sanitizer's summary may follow).
+    said = run.stderr.split("\n-----")[0].strip().splitlines()
+    assert said == ["colourmixer: cannot paint its window: the display shows 8 bits a pixel, and "
+                    "the window needs at least 15 (thousands of colours)"], run.stderr
     assert list(work.iterdir()) == []  # no core file
