@@ -152,3 +152,33 @@ def test_window_opens_centred_and_closes(mixer, wm):
              f"frame {x.rect(x.frame_of(mixer.win))})")
     x.request_close(mixer.win)
     assert mixer.status(30) == 0
+
+
+# The managers that put a window taller than the screen with its client area's top at the work
+# area's, title bar above the screen, wherever the window asks to stand (icewm moves it back).
+CLIENT_ON_SCREEN = {"icewm"}
+
+
+@pytest.mark.parametrize("wm", [*MANAGERS, None], ids=[*MANAGERS, "without_a_manager"])
+def test_window_on_a_screen_smaller_than_it_keeps_its_title_bar_on_the_screen(new_session, wm):
+    # 640 x 300: the window with its frame is taller than the screen. Its frame's top (the title
+    # bar, which moves and closes it) and its left edge stay in the work area, and it is centred
+    # across.
+    session = new_session(wm=wm, size=(640, 300), bus=wm is not None, accessibility=False)
+    mixer = Mixer.start(session, focus=False, env=NO_BUS)
+    x = mixer.x
+    area_x, area_y, area_w, _ = x.work_area()
+    top = x.frame_of(mixer.win) if wm not in CLIENT_ON_SCREEN else mixer.win
+
+    def placed():
+        fx, _, fw, _ = x.rect(x.frame_of(mixer.win))
+        # At the top, give or take the border that fluxbox draws outside its frame window.
+        return (0 <= x.rect(top)[1] - area_y <= 1 and fx >= area_x and
+                abs(2 * fx + fw - 2 * area_x - area_w) <= 1)
+    if wm is not None:
+        mixer.session.wm_sync()
+    wait_for(placed, 30, f"the frame {x.rect(x.frame_of(mixer.win))} at the top of the work area "
+                         f"{x.work_area()}, centred across")
+    if wm is not None:
+        x.request_close(mixer.win)
+        assert mixer.status(30) == 0

@@ -16,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QToolTip>
+#include <algorithm>
 #include <cstring>
 
 #include "accessibletext.h"
@@ -73,6 +74,15 @@ QAccessibleInterface* AccessibleWindow(const QString& className, QObject* object
     if (className == QLatin1String(SingleLineBox::staticMetaObject.className()))
         return new AccessibleSingleLineBox(static_cast<QLineEdit*>(object));
     return nullptr;
+}
+
+// Where a rectangle of this size stands centred in the work area, but with its top and left edges
+// never outside it: on a screen smaller than the window, the title bar, which moves and closes
+// the window, stays on the screen.
+QPoint CentredIn(const QRect& area, const QSize& size) {
+    QRect centred(QPoint(), size);
+    centred.moveCenter(area.center());
+    return {std::max(centred.left(), area.left()), std::max(centred.top(), area.top())};
 }
 
 MultiLineBox* BuildMultiLineBox(const ControlDesign& c, QWidget* parent) {
@@ -273,8 +283,7 @@ void MainWindow::build() {
 
     // The window has no owner: it opens centred on its screen. Its frame is not known before the
     // window manager puts it around the window; centreFrame then centres the frame.
-    if (QScreen* s = screen())
-        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    if (QScreen* s = screen()) move(CentredIn(s->availableGeometry(), size()));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -344,9 +353,8 @@ void MainWindow::centreFrame() {
     const QRect frame = frameGeometry();
     if (!s || frame == geometry()) return;  // no frame yet, or no window manager to draw one
     centring_ = false;
-    QRect centred(QPoint(), frame.size());
-    centred.moveCenter(s->availableGeometry().center());
-    if (centred.topLeft() != frame.topLeft()) move(centred.topLeft());
+    const QPoint centred = CentredIn(s->availableGeometry(), frame.size());
+    if (centred != frame.topLeft()) move(centred);
 }
 
 void MainWindow::bind() {
