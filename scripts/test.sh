@@ -15,7 +15,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 # sessions; the benchmarks' smoke run leaves out its instruction counts, made under valgrind. The
 # random-event test takes a shorter run of events here.
 cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=address,undefined
-cmake --build "$top/build-asan" --parallel "$(nproc)"
+# Qt's tools (rcc) print a notice when the locale is not UTF-8, as build.sh says.
+utf8=()
+[[ "$(locale charmap 2>/dev/null)" == UTF-8 ]] || utf8=(env LC_ALL=C.UTF-8)
+"${utf8[@]}" cmake --build "$top/build-asan" --parallel "$(nproc)"
 leaks=1
 if ASAN_OPTIONS=detect_leaks=1 "$top/build-asan/mixer/tests/tst_colour" 2>&1 |
     grep -q "LeakSanitizer has encountered a fatal error"; then
