@@ -281,14 +281,9 @@ QPalette MultiLineBox::withSelectionMarked(QPalette p) const {
 }
 
 void MultiLineBox::markSelection() {
-    const QPalette p = palette();
-    const QPalette marked = withSelectionMarked(p);
-    for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
-        if (p.brush(QPalette::Inactive, role) != marked.brush(QPalette::Inactive, role)) {
-            // Raises PaletteChange again, which finds the palette as it should be.
-            setPalette(marked);
-            return;
-        }
+    const QPalette marked = withSelectionMarked(palette());
+    // Raises PaletteChange again, which finds the palette as it should be.
+    if (marked != palette()) setPalette(marked);
 }
 
 CommandButton::CommandButton(const QString& caption, QWidget* parent)
