@@ -22,26 +22,28 @@ if ! "${namespace[@]}" true 2>/dev/null; then
     "${namespace[@]}" "${as_user[@]}" true 2>/dev/null || namespace=()
 fi
 
+# What is in /tmp, and in the socket directories of X and ICE, which stay once made (find's
+# arguments narrow it down).
+entries() {
+    find /tmp /tmp/.X11-unix /tmp/.ICE-unix -mindepth 1 -maxdepth 1 ! -name .X11-unix \
+        ! -name .ICE-unix "$@" 2>/dev/null | sort || true
+}
+
 if [[ ${#namespace[@]} -gt 0 ]]; then
     # shellcheck disable=SC2016 # expanded by the shell in the namespace
-    exec "${namespace[@]}" bash -c '
+    exec "${namespace[@]}" bash -c "$(declare -f entries)"'
 mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs /tmp
 "$@" || exit
-left=$(find /tmp -mindepth 1 -maxdepth 1 ! -name .X11-unix ! -name .ICE-unix
-    find /tmp/.X11-unix /tmp/.ICE-unix -mindepth 1 2>/dev/null)
+left=$(entries)
 if [[ -n "$left" ]]; then
     printf "private-tmp: left behind in /tmp:\n%s\n" "$left" >&2
     exit 1
 fi' private-tmp "${as_user[@]}" "$@"
 fi
 
-entries() {
-    find /tmp /tmp/.X11-unix /tmp/.ICE-unix -mindepth 1 -maxdepth 1 -user "$(id -u)" \
-        ! -name .X11-unix ! -name .ICE-unix 2>/dev/null | sort || true
-}
-before=$(entries)
+before=$(entries -user "$(id -u)")
 "$@"
-new=$(comm -13 <(echo "$before") <(entries))
+new=$(comm -13 <(echo "$before") <(entries -user "$(id -u)"))
 if [[ -n "$new" ]]; then
     printf '%s\n%s\n' "private-tmp: new in /tmp since the command started; this system gives it no /tmp of its own, so another program may have made them:" "$new" >&2
 fi

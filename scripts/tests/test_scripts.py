@@ -61,10 +61,7 @@ def run_setup(work, path_dir, stdin=subprocess.DEVNULL):
     (scripts / "debian-packages").write_text(f"# one package that no system has\n{MISSING}\n")
     for f in scripts.iterdir():
         f.chmod(0o755)
-    as_other = []
-    if AS_ROOT:
-        as_other = [shutil.which("setpriv"), f"--reuid={NOBODY.pw_uid}",
-                    f"--regid={NOBODY.pw_gid}", "--clear-groups"]
+    as_other = as_user("nobody") if AS_ROOT else []
     env = {"PATH": str(path_dir), "HOME": str(work), "LANG": "C.UTF-8"}
     return subprocess.run([*as_other, shutil.which("bash"), str(scripts / "setup.sh")], env=env,
                           stdin=stdin, capture_output=True, text=True, timeout=60)
