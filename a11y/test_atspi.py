@@ -255,3 +255,24 @@ def test_exit_through_its_action_ends_with_status_0(mixer):
     wait_for(lambda: text(mixer, "Hex Value") == "000100", 30, "Hex Value 000100")
     w.press("Exit")
     assert mixer.status(10) == 0
+
+
+def test_where_each_character_of_the_hex_value_stands(mixer):
+    # A magnifier follows the caret, and a screen reader finds the character under the pointer,
+    # by where each character stands: inside the box, each to the right of the one before, and
+    # the offset at its middle is its own.
+    w = mixer.window
+    for name, value in [("Red", 105), ("Green", 1), ("Blue", 35)]:
+        w.control(name, "scroll bar").queryValue().currentValue = value
+    wait_for(lambda: text(mixer, "Hex Value") == "690123", 30, "Hex Value 690123")
+    coords = w.atspi.DESKTOP_COORDS
+    box = w.control("Hex Value", "text")
+    bx, by, bw, bh = box.queryComponent().getExtents(coords)
+    chars = box.queryText()
+    right = bx
+    for offset, digit in enumerate("690123"):
+        x, y, cw, ch = chars.getCharacterExtents(offset, coords)
+        assert right <= x and x + cw <= bx + bw and by <= y and y + ch <= by + bh and cw > 0, \
+            f"{digit!r} at {(x, y, cw, ch)}, in the box at {(bx, by, bw, bh)}"
+        assert chars.getOffsetAtPoint(x + cw // 2, y + ch // 2, coords) == offset, digit
+        right = x + cw

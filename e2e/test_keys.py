@@ -73,19 +73,22 @@ def test_an_alt_chord_that_is_no_access_key_types_nothing(mixer, box, text):
 
 
 # X key codes of a PC keyboard (Linux input codes plus 8), by the letter a US layout gives them.
-KEY_CODE = {"a": 38, "b": 56, "c": 54, "e": 26, "g": 42, "q": 24, "r": 27}
+KEY_CODE = {"a": 38, "b": 56, "c": 54, "e": 26, "g": 42, "q": 24, "r": 27, "v": 55, "z": 52}
 
 
 def chord(modifier, letter):
     return f"{modifier}+{KEY_CODE[letter]}"  # a number of two digits or more is a key code
 
 
-def test_access_keys_and_shortcuts_by_the_place_of_the_key(new_session):
+# Keymaps with no Latin letter, where the window reads a chord's letter from the key's place, and
+# a Cyrillic layout beside a Latin one, where Qt finds the letter in the Latin layout.
+@pytest.mark.parametrize("layout", ["ru", "gr", "ru,us"])
+def test_access_keys_and_shortcuts_by_the_place_of_the_key(new_session, layout):
     # The layout is the session's: one of this test's own, so that no other test types Cyrillic.
     # What Ctrl+A, Ctrl+C copy is the point here, so the texts are read from the clipboard.
     session = new_session(bus=False, accessibility=False)
     m = Mixer.start(session)
-    session.run(["setxkbmap", "ru"])
+    session.run(["setxkbmap", layout])
     clipboard = session.clipboard
 
     def copied():
@@ -97,6 +100,10 @@ def test_access_keys_and_shortcuts_by_the_place_of_the_key(new_session):
     m.click("txtColor")
     m.key(chord("alt", "q"))
     assert copied() == STORED_SAMPLE, "Alt+Q changed the sample"
+    clipboard.pasted("pasted", lambda: m.key(chord("ctrl", "v")))
+    assert copied() == "pasted", "Ctrl+V"
+    m.key(chord("ctrl", "z"))
+    assert copied() == STORED_SAMPLE, "Ctrl+Z"
     m.key(chord("alt", "e"))
     assert m.status(10) == 0, "Alt+E did not end the program"
 

@@ -10,19 +10,6 @@ AccessibleSingleLineBox::AccessibleSingleLineBox(QLineEdit* box)
 
 QLineEdit* AccessibleSingleLineBox::box() const { return static_cast<QLineEdit*>(widget()); }
 
-QString AccessibleSingleLineBox::text(QAccessible::Text t) const {
-    if (t == QAccessible::Value) return box()->text();
-    return QAccessibleWidget::text(t);
-}
-
-void AccessibleSingleLineBox::setText(QAccessible::Text t, const QString& text) {
-    if (t != QAccessible::Value) {
-        QAccessibleWidget::setText(t, text);
-        return;
-    }
-    if (!box()->isReadOnly()) box()->setText(text);  // an edit: the box's Change follows
-}
-
 QAccessible::State AccessibleSingleLineBox::state() const {
     QAccessible::State s = QAccessibleWidget::state();
     if (box()->isReadOnly())
@@ -30,7 +17,6 @@ QAccessible::State AccessibleSingleLineBox::state() const {
     else
         s.editable = true;
     s.selectableText = true;
-    if (box()->hasSelectedText()) s.selected = true;
     return s;
 }
 
@@ -43,8 +29,6 @@ QList<QPair<QAccessibleInterface*, QAccessible::Relation>> AccessibleSingleLineB
 
 void* AccessibleSingleLineBox::interface_cast(QAccessible::InterfaceType t) {
     if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-    if (t == QAccessible::EditableTextInterface)
-        return static_cast<QAccessibleEditableTextInterface*>(this);
     return QAccessibleWidget::interface_cast(t);
 }
 
@@ -106,11 +90,6 @@ int AccessibleSingleLineBox::offsetAtPoint(const QPoint& point) const {
     return box()->cursorPositionAt(local);
 }
 
-void AccessibleSingleLineBox::scrollToSubstring(int startIndex, int endIndex) {
-    box()->setCursorPosition(endIndex);
-    box()->setCursorPosition(startIndex);
-}
-
 QString AccessibleSingleLineBox::attributes(int offset, int* startOffset, int* endOffset) const {
     // The box draws its whole text in one font and colour: one run, with the default attributes.
     const int length = characterCount();
@@ -121,21 +100,6 @@ QString AccessibleSingleLineBox::attributes(int offset, int* startOffset, int* e
     *startOffset = 0;
     *endOffset = length;
     return QString();
-}
-
-void AccessibleSingleLineBox::deleteText(int startOffset, int endOffset) {
-    replaceText(startOffset, endOffset, QString());
-}
-
-void AccessibleSingleLineBox::insertText(int offset, const QString& text) {
-    replaceText(offset, offset, text);
-}
-
-void AccessibleSingleLineBox::replaceText(int startOffset, int endOffset, const QString& text) {
-    if (box()->isReadOnly() || startOffset < 0 || endOffset < startOffset) return;
-    QString content = box()->text();
-    if (startOffset > content.size()) return;
-    box()->setText(content.replace(startOffset, endOffset - startOffset, text));
 }
 
 }  // namespace window

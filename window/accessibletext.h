@@ -6,7 +6,10 @@
 // access keys lead to it; a screen reader names a box after its labels before its own accessible
 // name, and would call it "Red". AccessibleSingleLineBox presents the box's whole text as one
 // run, and its own name alone: the labels' access keys still lead to it, and the labels still
-// say which box they lead to.
+// say which box they lead to. The rest of its text interface is what Qt's own line edit offers
+// a screen reader: the text, the caret, the selection and where each character stands. The box
+// shows a computed value, which an edit through the accessibility bus would not change: it
+// offers no editable text.
 #pragma once
 
 #include <QAccessibleWidget>
@@ -15,14 +18,10 @@ class QLineEdit;
 
 namespace window {
 
-class AccessibleSingleLineBox : public QAccessibleWidget,
-                                public QAccessibleTextInterface,
-                                public QAccessibleEditableTextInterface {
+class AccessibleSingleLineBox : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit AccessibleSingleLineBox(QLineEdit* box);
 
-    QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text t, const QString& text) override;
     QAccessible::State state() const override;
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
         QAccessible::Relation match = QAccessible::AllRelations) const override;
@@ -40,13 +39,8 @@ public:
     int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;
-    void scrollToSubstring(int startIndex, int endIndex) override;
+    void scrollToSubstring(int, int) override {}  // the box shows its whole value
     QString attributes(int offset, int* startOffset, int* endOffset) const override;
-
-    // QAccessibleEditableTextInterface
-    void deleteText(int startOffset, int endOffset) override;
-    void insertText(int offset, const QString& text) override;
-    void replaceText(int startOffset, int endOffset, const QString& text) override;
 
 private:
     QLineEdit* box() const;

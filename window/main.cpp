@@ -1,7 +1,10 @@
 #include <QApplication>
 #include <QScreen>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "mainwindow.h"
 
@@ -46,10 +49,18 @@ constexpr int kLeastDepth = 15;
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The program takes no command line: Qt sees the program's name only.
-    int qtArgc = argc > 0 ? 1 : 0;
+    // The program takes no command line. Qt sees the program's name and the "-session ID" of the
+    // restart command that Qt gives the session manager, which restarts the program of a saved
+    // session with it: the program registers again under that ID. Every other argument, Qt's own
+    // options too, is ignored.
+    std::vector<char*> qtArgv(argv, argv + std::min(argc, 1));
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-session") == 0)
+            qtArgv.insert(qtArgv.end(), {argv[i], argv[++i]});
+    int qtArgc = static_cast<int>(qtArgv.size());
+    qtArgv.push_back(nullptr);
     toolkitReport = qInstallMessageHandler(StartUpReport);
-    QApplication app(qtArgc, argv);
+    QApplication app(qtArgc, qtArgv.data());
     qInstallMessageHandler(toolkitReport);
     if (const QScreen* screen = QGuiApplication::primaryScreen();
         screen && screen->depth() < kLeastDepth) {

@@ -390,48 +390,42 @@ QString WrappedToolTip(const QString& tip) {
     return lines.join(u'\n');
 }
 
+namespace {
+
+// The letter of a US keyboard's key at the key's place, when the layout gives the key a letter
+// beyond Latin-1 (Cyrillic, Greek, say), else 0. X and Wayland number a key by its Linux input
+// code plus 8, whatever the layout; a Latin layout, Dvorak or AZERTY, keeps its own letters.
 int PhysicalLetter(const QKeyEvent& key) {
-    // A Latin layout, Dvorak or AZERTY, keeps its own letters and signs: only a key that gives a
-    // letter of another script is read by its place.
-    if (key.key() <= 0xff) return 0;
-    // X and Wayland number a key by its Linux input code plus 8, the same whatever the layout.
-    static const QString platform = QGuiApplication::platformName();
-    if (platform != QLatin1String("xcb") && platform != QLatin1String("wayland")) return 0;
-    struct Row {
-        quint32 first;
-        const char* letters;
-    };
-    for (const Row& row : {Row{24, "QWERTYUIOP"}, Row{38, "ASDFGHJKL"}, Row{52, "ZXCVBNM"}}) {
-        const quint32 code = key.nativeScanCode();
-        if (code >= row.first && code < row.first + std::strlen(row.letters))
-            return Qt::Key_A + (row.letters[code - row.first] - 'A');
-    }
-    return 0;
+    static const bool numbered =
+        QGuiApplication::platformName() == u"xcb" || QGuiApplication::platformName() == u"wayland";
+    constexpr char kLetters[] = "QWERTYUIOP    ASDFGHJKL     ZXCVBNM";  // codes 24 to 58
+    const quint32 at = key.nativeScanCode() - 24;
+    if (!numbered || key.key() <= 0xff || at >= sizeof kLetters - 1 || kLetters[at] == ' ')
+        return 0;
+    return Qt::Key_A + (kLetters[at] - 'A');
 }
 
+}  // namespace
+
 // Watches the keys that reach the controls. Any key but a modifier ends a tool tip, as in desktop
-// programs (Qt ends one so only on macOS). A chord with Ctrl or Alt on a key whose layout gives no
-// Latin letter is taken as the letter of its place: an access key is pressed, a shortcut sent to
-// the control again with that letter. An Alt chord that reaches a control is no access key and
-// goes no further.
+// programs (Qt ends one so only on macOS). Under a keymap without Latin letters, where Qt finds
+// no letter for the access keys and the standard shortcuts, a chord of Ctrl or Alt is taken as
+// the letter of the key's place: an access key is pressed, a shortcut sent to the control again.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if ((key->key() < Qt::Key_Shift || key->key() > Qt::Key_ScrollLock) && QToolTip::isVisible())
         QToolTip::hideText();
-    if (event->type() != QEvent::KeyPress) return false;
-    const Qt::KeyboardModifiers chord =
-        key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    const int letter = chord ? PhysicalLetter(*key) : 0;
+    const Qt::KeyboardModifiers chord = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    const int letter = event->type() == QEvent::KeyPress && chord ? PhysicalLetter(*key) : 0;
     if (!letter) return false;
     if (chord == Qt::AltModifier) {
         accessKey(Qt::Key(letter));
         return true;
     }
     QKeyEvent again(QEvent::KeyPress, letter, key->modifiers(), key->nativeScanCode(),
-                    key->nativeVirtualKey(), key->nativeModifiers(), QString(), key->isAutoRepeat(),
-                    quint16(key->count()));
+                    key->nativeVirtualKey(), key->nativeModifiers());
     QCoreApplication::sendEvent(watched, &again);
     return true;
 }
@@ -441,15 +435,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::accessKey(Qt::Key letter) {
     const QKeySequence chord(QKeyCombination(Qt::AltModifier, letter));
     for (auto* button : findChildren<QAbstractButton*>())
-        if (button->isEnabled() && QKeySequence::mnemonic(button->text()) == chord) {
-            button->click();
-            return;
-        }
+        if (button->isEnabled() && QKeySequence::mnemonic(button->text()) == chord)
+            return button->click();
     for (auto* label : findChildren<QLabel*>())
-        if (label->buddy() && QKeySequence::mnemonic(label->text()) == chord) {
-            label->buddy()->setFocus(Qt::ShortcutFocusReason);
-            return;
-        }
+        if (label->buddy() && QKeySequence::mnemonic(label->text()) == chord)
+            return label->buddy()->setFocus(Qt::ShortcutFocusReason);
 }
 
 QImage PictureAtRatio(const QImage& stored, qreal ratio) {

@@ -14,7 +14,6 @@
 #include "form1.h"
 #include "qttoolkit.h"
 
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -25,12 +24,6 @@ namespace window {
 // characters, as desktop programs wrap a long tip, instead of one line wider than the window.
 constexpr int kToolTipLine = 50;
 QString WrappedToolTip(const QString& tip);
-
-// The letter that a key stands for by its place on the keyboard, for the access keys and the
-// standard shortcuts: the letter of a US keyboard's key there when the layout in use gives it a
-// character beyond Latin-1 (a Cyrillic letter, say), else 0. Qt matches shortcuts by the letter
-// that the layout gives.
-int PhysicalLetter(const QKeyEvent& key);
 
 // The background picture as the window paints it at `ratio` device pixels to a logical pixel:
 // as stored at 1, smoothly scaled to the device's pixels otherwise.
