@@ -6,9 +6,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
-#include <QProxyStyle>
 #include <QStyleOptionButton>
-#include <QStyleOptionSlider>
 #include <QStylePainter>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
@@ -16,75 +14,6 @@
 #include <QWheelEvent>
 
 namespace window {
-
-void PartPicture::draw(const QWidget* control, const QStyleOption& option, QPainter* painter,
-                       const std::function<void(QPainter*)>& drawPart) {
-    const qreal ratio = control->devicePixelRatioF();
-    const auto* complex = qstyleoption_cast<const QStyleOptionComplex*>(&option);
-    const Key key{option.rect,
-                  option.state,
-                  option.palette.cacheKey(),
-                  complex ? int(complex->activeSubControls) : 0,
-                  control->pos(),
-                  ratio};
-    if (!(key == key_)) {
-        // A part drawn once as it is, such as every part of the first frame, is drawn directly:
-        // the picture is made when the part is drawn the same way again.
-        key_ = key;
-        picture_ = QImage();
-        drawPart(painter);
-        return;
-    }
-    if (picture_.isNull()) {
-        picture_ = QImage((QSizeF(option.rect.size()) * ratio).toSize(), QImage::Format_RGB32);
-        picture_.setDevicePixelRatio(ratio);
-        QPainter p(&picture_);
-        p.translate(-option.rect.topLeft());
-        // Antialiased edges are drawn over what the window paints beneath the control.
-        if (QWidget* window = control->parentWidget())
-            window->render(&p, option.rect.topLeft(), QRegion(control->geometry()),
-                           QWidget::DrawWindowBackground);
-        drawPart(&p);
-    }
-    painter->drawImage(option.rect.topLeft(), picture_);
-}
-
-PicturedPartsStyle::PicturedPartsStyle(QObject* owner)
-    : QProxyStyle(QApplication::style()->name()) {
-    setParent(owner);
-}
-
-void PicturedPartsStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
-                                       QPainter* painter, const QWidget* widget) const {
-    if (element == PE_PanelLineEdit)
-        if (const auto* box = qobject_cast<const SingleLineBox*>(widget)) {
-            box->panelPicture().draw(box, *option, painter, [&](QPainter* p) {
-                QProxyStyle::drawPrimitive(element, option, p, widget);
-            });
-            return;
-        }
-    QProxyStyle::drawPrimitive(element, option, painter, widget);
-}
-
-void PicturedPartsStyle::drawComplexControl(ComplexControl control,
-                                            const QStyleOptionComplex* option, QPainter* painter,
-                                            const QWidget* widget) const {
-    const auto* bar = qobject_cast<const HScrollBar*>(widget);
-    const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
-    if (control != CC_ScrollBar || !bar || !slider || !(slider->subControls & SC_ScrollBarGroove)) {
-        QProxyStyle::drawComplexControl(control, option, painter, widget);
-        return;
-    }
-    // The groove, under the thumb and the arrows, is the same wherever the thumb stands.
-    QStyleOptionSlider part = *slider;
-    part.subControls = SC_ScrollBarGroove;
-    bar->groovePicture().draw(bar, part, painter, [&](QPainter* p) {
-        QProxyStyle::drawComplexControl(control, &part, p, widget);
-    });
-    part = *slider;
-    part.subControls &= ~SC_ScrollBarGroove;
-    QProxyStyle::drawComplexControl(control, &part, painter, widget);
-}
 
 void DrawFocusRing(const QWidget* control, QPaintDevice* device, const QRect& area) {
     QPainter p(device);
@@ -101,7 +30,6 @@ void DrawFocusRing(const QWidget* control, QPaintDevice* device, const QRect& ar
 }
 
 HScrollBar::HScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
-    setStyle(new PicturedPartsStyle(this));
     setFocusPolicy(Qt::StrongFocus);
     // A press on the thumb or a drag step emits valueChanged with the slider down; every other move
     // emits it with the slider up. The release emits no valueChanged of its own.
@@ -358,9 +286,7 @@ void MultiLineBox::focusOutEvent(QFocusEvent* event) {
     viewport()->update();
 }
 
-SingleLineBox::SingleLineBox(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
-    setStyle(new PicturedPartsStyle(this));
-}
+SingleLineBox::SingleLineBox(const QString& text, QWidget* parent) : QLineEdit(text, parent) {}
 
 void SingleLineBox::keyPressEvent(QKeyEvent* event) {
     if (IsAltChord(event)) {

@@ -31,70 +31,20 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyle>
-#include <functional>
 
 namespace window {
-
-// A part of a control as the style draws it, over what the window paints beneath the control,
-// kept as a picture and drawn from it while nothing the part is drawn from has changed: see Key.
-// HScrollBar and SingleLineBox draw the parts of theirs that Fusion is slow to draw from one. The
-// picture is made when a part is drawn the same way a second time running: a part drawn once, as
-// every part of the first frame is, is drawn directly.
-class PartPicture {
-public:
-    // Draws the part that `option` describes on `control`; `drawPart` draws it afresh.
-    void draw(const QWidget* control, const QStyleOption& option, QPainter* painter,
-              const std::function<void(QPainter*)>& drawPart);
-
-private:
-    // Everything the picture shows: the style option's rectangle, state, palette and active
-    // parts, where the control stands on the window (the window's picture beneath it: no control
-    // overlaps another) and the device's pixel ratio.
-    struct Key {
-        QRect rect;
-        QStyle::State state;
-        qint64 palette = 0;
-        int activeParts = 0;
-        QPoint place;
-        qreal ratio = 0;
-        bool operator==(const Key& o) const {
-            return rect == o.rect && state == o.state && palette == o.palette &&
-                   activeParts == o.activeParts && place == o.place && ratio == o.ratio;
-        }
-    };
-    Key key_;
-    QImage picture_;
-};
 
 // Paints the focus ring along the inside of `area` on `device`, which belongs to `control`: two
 // pixels in the control's highlight colour and, inside them, one in its highlighted-text colour,
 // so that the ring stands out from any colour the sample's background can take.
 void DrawFocusRing(const QWidget* control, QPaintDevice* device, const QRect& area);
 
-// The application's style, except that a SingleLineBox's panel and an HScrollBar's groove come
-// from their pictures.
-class PicturedPartsStyle : public QProxyStyle {
-public:
-    explicit PicturedPartsStyle(QObject* owner);
-    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                       const QWidget* widget) const override;
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
-                            QPainter* painter, const QWidget* widget) const override;
-};
-
-// HScrollBar draws its groove from a PartPicture: a scroll bar repaints whole at every step of a
-// drag, and Qt's raster engine hands the groove's lines to its thread pool, a wait for other
-// threads at every paint.
 class HScrollBar : public QScrollBar {
     Q_OBJECT
 public:
     explicit HScrollBar(QWidget* parent = nullptr);
-
-    PartPicture& groovePicture() const { return groove_; }
 
 signals:
     void Scroll();
@@ -106,7 +56,6 @@ protected:
 
 private:
     int valueAtPress_ = 0;
-    mutable PartPicture groove_;
 };
 
 class CommandButton : public QPushButton {
@@ -160,22 +109,14 @@ private:
     bool hideSelection_ = true;
 };
 
-// SingleLineBox draws its panel, Fusion's rounded and antialiased frame over the box's fill, from a
-// PartPicture: a line edit repaints its panel whole whenever its text changes, which txtHex does at
-// every step of a drag.
 class SingleLineBox : public QLineEdit {
     Q_OBJECT
 public:
     explicit SingleLineBox(const QString& text, QWidget* parent = nullptr);
 
-    PartPicture& panelPicture() const { return panel_; }
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    mutable PartPicture panel_;
 };
 
 // Whether a key would be typed as an Alt chord: Alt held, without Ctrl, and a text to type. Such a

@@ -54,6 +54,29 @@ QFont Font(const FontDesign& design, const QFont& dialogFont) {
     return font;
 }
 
+// The colours the window was designed in: Qt's light palette, which Fusion draws it in on a desktop
+// that sets none. The window keeps them whatever palette the desktop's theme gives, a dark or a
+// high-contrast one included: the design fixes the background picture, the labels' and the
+// sample's colours, and the labels' text is legible on them in these colours only (a dark
+// palette's near-white text on the green label, for one).
+QPalette DesignPalette() {
+    const QColor ground(239, 239, 239), grey(190, 190, 190);
+    QPalette p(Qt::black, ground, Qt::white, QColor(159, 159, 159), QColor(184, 184, 184),
+               Qt::black, Qt::white, Qt::white, ground);
+    p.setColor(QPalette::Midlight, QColor(202, 202, 202));
+    p.setColor(QPalette::Shadow, QColor(118, 118, 118));
+    p.setColor(QPalette::Highlight, QColor(48, 140, 198));
+    p.setColor(QPalette::AlternateBase, QColor(247, 247, 247));
+    p.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 128));
+    for (QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::Dark})
+        p.setColor(QPalette::Disabled, role, grey);
+    p.setColor(QPalette::Disabled, QPalette::Base, ground);
+    p.setColor(QPalette::Disabled, QPalette::Shadow, QColor(177, 177, 177));
+    p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(145, 145, 145));
+    return p;
+}
+
 QRect Geometry(const ControlDesign& c) {
     return QRect(Pixels(c.left), Pixels(c.top), Pixels(c.width), Pixels(c.height));
 }
@@ -170,6 +193,8 @@ void MainWindow::build() {
     // on the system and one more font engine at start.
     QApplication::setFont(dialogFont);
     setFont(dialogFont);
+    // Set before the controls are made, which take it as they are made.
+    setPalette(DesignPalette());
     setWindowTitle(QString::fromLatin1(design.caption));
     setFixedSize(Pixels(design.clientWidth), Pixels(design.clientHeight));
     setAttribute(Qt::WA_OpaquePaintEvent);  // the picture covers the whole client area

@@ -23,6 +23,7 @@ private slots:
     void sampleShowsItsTextAfterEdits();
     void hexBoxPanelAsQtDrawsIt();
     void sliderGrooveAsQtDrawsIt();
+    void styleSetAtRunTimeReachesEveryControl();
 
 private:
     static QImage Grab(QWidget* w) {
@@ -267,10 +268,9 @@ void tst_Rendering::sampleShowsItsTextAfterEdits() {
     QCOMPARE(shown, Grab(sample));
 }
 
-// txtHex draws its panel from a picture made once. Whatever changes what the panel shows, the box
-// must look as a plain QLineEdit in its place, drawn by the style directly, looks with the same
-// settings. The changes come one after another on one box, so that each finds the picture of the
-// one before.
+// Whatever changes what txtHex's panel shows, the box must look as a plain QLineEdit in its place
+// looks with the same settings. The changes come one after another on one box, so that each
+// finds the box as the one before left it.
 void tst_Rendering::hexBoxPanelAsQtDrawsIt() {
     Window w;
     auto* box = w.find<QLineEdit>("txtHex");
@@ -303,8 +303,7 @@ void tst_Rendering::hexBoxPanelAsQtDrawsIt() {
     compare("over another part of the picture");
 }
 
-// The sliders draw their groove from a picture made once, and the rest of the bar over it; as for
-// txtHex, a slider must look as a plain QScrollBar with the same settings in its place.
+// As for txtHex, a slider must look as a plain QScrollBar with the same settings in its place.
 void tst_Rendering::sliderGrooveAsQtDrawsIt() {
     Window w;
     QScrollBar* bar = w.bar("hsbGreen");
@@ -334,6 +333,33 @@ void tst_Rendering::sliderGrooveAsQtDrawsIt() {
     compare("shorter and taller");
     bar->move(bar->pos() + QPoint(0, -100));  // where the picture alone is beneath it
     compare("over another part of the picture");
+}
+
+// A style set while the window is open is the style of every control: the sliders and txtHex then
+// look as a plain QScrollBar and QLineEdit in their place look in it, as the buttons do.
+void tst_Rendering::styleSetAtRunTimeReachesEveryControl() {
+    Window w;
+    QApplication::setStyle(QStringLiteral("Windows"));
+    const auto fusionAgain = qScopeGuard([] { QApplication::setStyle(QStringLiteral("Fusion")); });
+    QScrollBar* bar = w.bar("hsbGreen");
+    bar->setValue(128);
+    auto* plainBar = new QScrollBar(Qt::Horizontal, bar->parentWidget());
+    plainBar->hide();
+    plainBar->setGeometry(bar->geometry());
+    plainBar->setRange(bar->minimum(), bar->maximum());
+    plainBar->setPageStep(bar->pageStep());
+    plainBar->setValue(bar->value());
+    const bool barAsPlain = DrawnAsPlain(w.w.get(), bar, plainBar);
+    auto* box = w.find<QLineEdit>("txtHex");
+    auto* plainBox = new QLineEdit(box->text(), box->parentWidget());
+    plainBox->hide();
+    plainBox->setGeometry(box->geometry());
+    plainBox->setFont(box->font());
+    plainBox->setAlignment(box->alignment());
+    plainBox->setCursorPosition(box->cursorPosition());
+    const bool boxAsPlain = DrawnAsPlain(w.w.get(), box, plainBox);
+    QVERIFY2(barAsPlain, "a slider");
+    QVERIFY2(boxAsPlain, "the Hex Value box");
 }
 
 QTEST_MAIN(tst_Rendering)
