@@ -2,14 +2,19 @@
 
 Each window manager runs in an Xvfb of its own (a session of the test's own, with a session bus for
 the manager; the program gets none). Whatever a manager or another client asks of the window (a
-size, maximised, full screen), the window keeps its design: it stays at its client size of 611 x
-334 and in the normal state where the manager lets it turn the request down, and where it is given
-more pixels all the same, it paints every one of them. It opens centred in the work area as the
-user sees it, frame included, and the manager's close request ends it with status 0.
+size, maximised, full screen), the window keeps its design: it turns every request down and returns
+to its client size of 611 x 334, its normal state and its place, however many requests came
+before; where a client insists, the window is given more pixels all the same and paints every one
+of them. The managers offer no resizing. The window opens centred in the work area as the user sees
+it, frame included, comes back into the work area when the screen shrinks, and the manager's close
+request ends it with status 0.
 
-`-k openbox` (xfwm4, metacity, fluxbox, icewm) runs the cases of one manager, `-k
+`-k openbox` (xfwm4, metacity, fluxbox, icewm, i3) runs the cases of one manager, `-k
 without_a_manager` those under none: CTest's wm_openbox ... wm_none.
 """
+import subprocess
+import time
+
 import pytest
 import Xlib.error
 
@@ -17,7 +22,7 @@ from harness.design import Design
 from harness.mixer import Mixer
 from harness.processes import wait_for
 
-MANAGERS = ["openbox", "xfwm4", "metacity", "fluxbox", "icewm"]
+MANAGERS = ["openbox", "xfwm4", "metacity", "fluxbox", "icewm", "i3"]
 STATES = ["_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
           "_NET_WM_STATE_FULLSCREEN"]
 # The program gets no session bus: here only the manager has a use for one.
@@ -63,13 +68,6 @@ def unpainted(mixer):
                if (c >= design_width or r >= design_height) and pixel == (0, 0, 0))
 
 
-def keeps_design(mixer):
-    """The window at its design's size and state, or, where the manager forces more pixels on it,
-    every one of them painted."""
-    size = tuple(mixer.x.rect(mixer.win)[2:])
-    return (size == design_size() and not states(mixer)) or unpainted(mixer) == 0
-
-
 def request_size(mixer):
     # As xdotool windowsize asks it: a configure request of the client window.
     mixer.win.configure(width=900, height=600)
@@ -88,17 +86,50 @@ REQUESTS = {
     "maximise": request_state("_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"),
     "fullscreen": request_state("_NET_WM_STATE_FULLSCREEN"),
 }
+# What the user asks, one request after another: each is turned down on its own, however many
+# came before, and a refused maximise spends nothing of a full screen asked later.
+ASKED = {
+    "resize": ["resize"] * 3,
+    "maximise": ["maximise"] * 3,
+    "fullscreen": ["fullscreen"] * 3,
+    "maximise_then_fullscreen": ["maximise", "fullscreen"],
+}
+# Longer than a window manager takes to answer the window's turn-down: the user's next request
+# is a new one, not the manager insisting.
+USER_PAUSE = 2
 
 
-@pytest.mark.parametrize("request_name", REQUESTS)
-@pytest.mark.parametrize("wm", MANAGERS)
-def test_window_keeps_its_design(mixer, wm, request_name):
-    REQUESTS[request_name](mixer)
-    mixer.session.wm_sync()
-    wait_for(lambda: keeps_design(mixer), 30,
-             f"the window to turn down the {request_name} or paint all it is given "
-             f"(now {mixer.x.rect(mixer.win)[2:]}, {sorted(states(mixer))}, "
-             f"{unpainted(mixer)} unpainted pixels)")
+def frame_place(mixer):
+    return tuple(mixer.x.rect(mixer.x.frame_of(mixer.win))[:2])
+
+
+def known_fault(wm, asked):
+    # fluxbox deletes _NET_WM_STATE as the window leaves full screen, and Qt ignores the deletion:
+    # it takes the next full screen for no change and never tells the window, which stays full
+    # screen. (fluxbox's own reports of the window's place are a pixel off, too.)
+    if wm == "fluxbox" and asked == "fullscreen":
+        return [pytest.mark.xfail(reason="Qt misses a second full screen under fluxbox",
+                                  strict=False)]
+    return []
+
+
+@pytest.mark.parametrize("wm,asked", [pytest.param(wm, asked, marks=known_fault(wm, asked))
+                                      for wm in MANAGERS for asked in ASKED])
+def test_window_keeps_its_design(mixer, wm, asked):
+    """Every request is turned down: the window returns to its size and its normal state, with
+    its frame where it stood before (none of the managers insists)."""
+    mixer.settle()
+    place = frame_place(mixer)
+    for n, request_name in enumerate(ASKED[asked]):
+        if n:
+            time.sleep(USER_PAUSE)
+        REQUESTS[request_name](mixer)
+        mixer.session.wm_sync()
+        wait_for(lambda: tuple(mixer.x.rect(mixer.win)[2:]) == design_size() and
+                 not states(mixer) and frame_place(mixer) == place, 30,
+                 f"the window to turn down {request_name} number {n + 1} and stand where it stood "
+                 f"(now {mixer.x.rect(mixer.win)[2:]}, {sorted(states(mixer))}, frame at "
+                 f"{frame_place(mixer)}, was at {place})")
 
 
 without_a_manager = pytest.mark.parametrize("wm", [None], ids=["none"])
@@ -138,6 +169,18 @@ def test_window_paints_all_it_is_forced_to_take_without_a_manager(mixer):
 
 
 @pytest.mark.parametrize("wm", MANAGERS)
+def test_window_offers_no_resizing(mixer, wm):
+    """What the manager lets the user do with the window (its menu, its frame's borders and
+    handles): no resizing or maximising. icewm reads it from the window's Motif hints alone, and
+    without them offers resizing, with wider borders and resize handles at the frame's corners."""
+    mixer.settle()
+    names = {mixer.x.atom_name(a) for a in mixer.x.prop(mixer.win, "_NET_WM_ALLOWED_ACTIONS") or []}
+    offered = names & {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                       "_NET_WM_ACTION_MAXIMIZE_VERT"}
+    assert not offered, f"{wm} offers {sorted(offered)}"
+
+
+@pytest.mark.parametrize("wm", MANAGERS)
 def test_window_opens_centred_and_closes(mixer, wm):
     x = mixer.x
     area_x, area_y, area_w, area_h = x.work_area()
@@ -152,6 +195,33 @@ def test_window_opens_centred_and_closes(mixer, wm):
              f"frame {x.rect(x.frame_of(mixer.win))})")
     x.request_close(mixer.win)
     assert mixer.status(30) == 0
+
+
+# The managers that keep a work area (_NET_WORKAREA) of the root window's size. Qt takes its screens
+# from the RandR outputs, whose modes Xvfb cannot change; i3, like no manager at all, keeps no work
+# area, and the window would not learn of the change here.
+WORK_AREA = [wm for wm in MANAGERS if wm != "i3"]
+
+
+@pytest.mark.parametrize("wm", WORK_AREA)
+def test_window_comes_back_onto_a_screen_that_shrinks(mixer, wm):
+    """The screen shrinks under the window (a monitor of another size, a smaller mode): the
+    window's frame comes back into the work area, where openbox and xfwm4 would leave most of it
+    off the screen."""
+    x = mixer.x
+    mixer.settle()
+    # Xvfb's RandR sets the screen's size, but not its one output's mode (xrandr reports that
+    # and ends with status 1).
+    subprocess.run(["xrandr", "--fb", "800x600"], env=mixer.session.env, capture_output=True)
+    root = x.root.get_geometry()
+    assert (root.width, root.height) == (800, 600)
+
+    def inside():
+        ax, ay, aw, ah = x.work_area()
+        fx, fy, fw, fh = x.rect(x.frame_of(mixer.win))
+        return ax <= fx and ay <= fy and fx + fw <= ax + aw and fy + fh <= ay + ah
+    wait_for(inside, 30, f"the frame {x.rect(x.frame_of(mixer.win))} in the work area "
+                         f"{x.work_area()}")
 
 
 # The managers that put a window taller than the screen with its client area's top at the work

@@ -30,6 +30,7 @@ WINDOW_MANAGERS = {
     "metacity": ["metacity", "--sm-disable", "--no-composite"],
     "fluxbox": ["fluxbox"],
     "icewm": ["icewm"],
+    "i3": ["i3"],
 }
 # The managers that answer no frame-extents request (fluxbox lists it as supported, but does
 # not): Session.wm_sync maps a window for them instead.
@@ -38,6 +39,8 @@ ANSWER_NO_FRAME_EXTENTS = {"fluxbox"}
 WINDOW_MANAGER_SETTINGS = {
     "icewm": (".icewm/preferences", "ShowTaskBar=0\n"),
     "fluxbox": (".fluxbox/init", "session.screen0.toolbar.visible: false\n"),
+    # A settings file of its own keeps i3 from asking for one; it starts no bar.
+    "i3": (".config/i3/config", "# i3 config file (v4)\nfont pango:monospace 8\n"),
 }
 # What the session's clients do not take from the test's own environment.
 OUTSIDE = ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER",

@@ -15,7 +15,9 @@
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <QToolTip>
+#include <QWindow>
 #include <algorithm>
 #include <cstring>
 
@@ -108,6 +110,14 @@ QPoint CentredIn(const QRect& area, const QSize& size) {
     return {std::max(centred.left(), area.left()), std::max(centred.top(), area.top())};
 }
 
+// Where a rectangle that stands at `place` stands the least moved to lie in the work area; where it
+// is larger than the area, its top and left edges at the area's (see CentredIn).
+QPoint MovedInto(const QRect& area, const QRect& place) {
+    const int x = std::min(place.left(), area.left() + area.width() - place.width());
+    const int y = std::min(place.top(), area.top() + area.height() - place.height());
+    return {std::max(x, area.left()), std::max(y, area.top())};
+}
+
 MultiLineBox* BuildMultiLineBox(const ControlDesign& c, QWidget* parent) {
     auto* box = new MultiLineBox(parent, c.hideSelection);
     box->setMaxLength(c.maxLength);
@@ -141,26 +151,6 @@ QLineEdit* BuildSingleLineBox(const ControlDesign& c, QWidget* parent) {
     return box;
 }
 
-// Calls back when the user presses a key or a mouse button anywhere in the window; installed on
-// the application, it sees the input before any control does, and lets it through.
-class InputWatcher : public QObject {
-public:
-    InputWatcher(QWidget* window, std::function<void()> seen)
-        : QObject(window), window_(window), seen_(std::move(seen)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) &&
-            watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == window_)
-            seen_();
-        return false;
-    }
-
-private:
-    QWidget* window_;
-    std::function<void()> seen_;
-};
-
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent, const ToolkitWrapper& wrap)
@@ -176,8 +166,6 @@ MainWindow::MainWindow(QWidget* parent, const ToolkitWrapper& wrap)
     Q_UNUSED(factoryInstalled);
     build();
     bind();
-    // The user is at the window: a forced size or state after this is a new one, not insistence.
-    qApp->installEventFilter(new InputWatcher(this, [this] { turnDowns_ = 0; }));
 }
 
 void MainWindow::setEndProgram(std::function<void()> endProgram) {
@@ -316,6 +304,11 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (!caretPlaced_) placeCaret();
     // Before the native window is mapped: the window manager reads the hints as it maps it.
     if (!event->spontaneous()) DeclareFixedFrame(this);
+    if (!event->spontaneous() && windowHandle()) {
+        connect(windowHandle(), &QWindow::screenChanged, this, &MainWindow::watchScreen,
+                Qt::UniqueConnection);
+        watchScreen(screen());
+    }
 }
 
 // The caret starts at the sample's words rather than on the spaces above them: a screen reader
@@ -344,31 +337,55 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 // The window has one size and no maximised or full-screen state; its size hints say so, but some
 // window managers size it or change its state when asked all the same, and without a window
-// manager any client can size it. The window turns such a change down: it asks for its state and
-// size back. A manager that insists, forcing the change again each time, is left to have its way
-// after a few refusals with no input from the user between them, rather than be asked back and
-// forth for ever; paintEvent paints whatever more it is given.
+// manager any client can size it. The window turns each such change down: it asks for its normal
+// state back, then for its size where it stood before (a manager leaving a state puts the window
+// where Qt's last request said, the state's place). A manager that forces the same change again
+// straight after a turn-down insists, and keeps what it forced until the window is back at its
+// design; the next request is turned down again, however many came before. paintEvent paints
+// whatever more the window is given.
 void MainWindow::keepDesign() {
     constexpr Qt::WindowStates kForced = Qt::WindowMaximized | Qt::WindowFullScreen;
-    constexpr int kRefusals = 3;
-    if (!(windowState() & kForced) && size() == minimumSize()) return;
-    if (turnDownQueued_ || turnDowns_ >= kRefusals) return;
+    // Longer than a manager takes to answer a turn-down, shorter than a user takes to ask again.
+    constexpr qint64 kExchangeMs = 1000;
+    // Time for a manager to carry a request out: fluxbox maximises in two steps.
+    constexpr int kSettleMs = 100;
+    const Qt::WindowStates forced = windowState() & kForced;
+    const bool exchange = exchange_.isValid() && exchange_.elapsed() < kExchangeMs;
+    if (turnDownQueued_) return;
+    if (!forced && size() == minimumSize()) {
+        if (!exchange) place_ = geometry().topLeft();  // where the user or the manager put it
+        atDesign_ = true;
+        givenIn_ = false;
+        return;
+    }
+    if (givenIn_) return;
+    // What this exchange has not turned down yet is a new request.
+    const bool turnedDown = exchange && !(forced & ~refused_);
+    if (turnedDown && atDesign_) {
+        // Forced again straight after the window was back: the manager insists.
+        givenIn_ = true;
+        return;
+    }
+    if (turnedDown && forced) return;  // the manager is still leaving the state
+    atDesign_ = false;
     turnDownQueued_ = true;
-    ++turnDowns_;
-    // After the event: a state or size is not changed from inside the handling of its change.
-    QMetaObject::invokeMethod(
-        this,
-        [this, kForced] {
-            turnDownQueued_ = false;
-            if (windowState() & kForced) setWindowState(windowState() & ~kForced);
-            if (size() != minimumSize()) resize(minimumSize());
-        },
-        Qt::QueuedConnection);
+    QTimer::singleShot(kSettleMs, this, [this, kForced, kExchangeMs] {
+        turnDownQueued_ = false;
+        const bool going = exchange_.isValid() && exchange_.elapsed() < kExchangeMs;
+        refused_ = (going ? refused_ : Qt::WindowStates()) | (windowState() & kForced);
+        exchange_.start();
+        // A state is left first; the size and place are asked for once the manager has left it.
+        if (windowState() & kForced)
+            setWindowState(windowState() & ~kForced);
+        else
+            setGeometry(QRect(place_, minimumSize()));
+    });
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     if (centring_) centreFrame();
+    keepDesign();
 }
 
 // Once the window manager has framed the window, it moves the window so that the frame, as the
@@ -380,6 +397,23 @@ void MainWindow::centreFrame() {
     centring_ = false;
     const QPoint centred = CentredIn(s->availableGeometry(), frame.size());
     if (centred != frame.topLeft()) move(centred);
+}
+
+// When the screen shrinks, a monitor goes or a panel takes more of it, the window comes back into
+// the work area, moved as little as it takes.
+void MainWindow::watchScreen(QScreen* s) {
+    if (!s) return;
+    connect(s, &QScreen::availableGeometryChanged, this, &MainWindow::keepOnScreen,
+            Qt::UniqueConnection);
+    keepOnScreen();
+}
+
+void MainWindow::keepOnScreen() {
+    QScreen* s = screen();
+    if (!s) return;
+    const QRect frame = frameGeometry();
+    const QPoint into = MovedInto(s->availableGeometry(), frame);
+    if (into != frame.topLeft()) move(into);
 }
 
 void MainWindow::bind() {

@@ -6,6 +6,7 @@
 // the boxes back through QtToolkit. Events that the binding list does not name run no procedure.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
 #include <functional>
@@ -17,6 +18,7 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QScreen;
 
 namespace window {
 
@@ -60,9 +62,18 @@ private:
     void accessKey(Qt::Key letter);
     void keepDesign();
     void centreFrame();
+    void watchScreen(QScreen* screen);
+    void keepOnScreen();
     void placeCaret();
 
-    int turnDowns_ = 0;  // sizes or states turned down since the last input
+    // The turn-downs of a size or state forced on the window (keepDesign). An exchange is one
+    // request and the manager's answers to the window's turn-downs: it lasts while they follow
+    // each other closely.
+    QElapsedTimer exchange_;    // since the last turn-down
+    Qt::WindowStates refused_;  // the states turned down in this exchange
+    QPoint place_;              // the client area's place at its design, before the exchange
+    bool atDesign_ = true;      // back at its size and normal state since the last turn-down
+    bool givenIn_ = false;      // a manager insisted: the window keeps what it forced
     bool turnDownQueued_ = false;
     bool centring_ = true;      // until the window manager's frame is known
     bool caretPlaced_ = false;  // the sample's caret, placed as the window is first shown
