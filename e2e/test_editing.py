@@ -87,3 +87,24 @@ def test_typed_and_pasted_text_stays_across_slider_moves(mixer):
     assert m.read("txtColor") == kept
     m.click("hsbGreen", "track right")
     assert m.read("txtColor") == kept
+
+
+# What a web page or a word processor may put on the clipboard as HTML alone: (what, the HTML,
+# the sample's text after Ctrl+A and a paste). The sample takes the text the HTML shows, cut to
+# the box's limit like any paste.
+HTML_PASTES = [
+    ("paragraphs", "<p>Blue <b>sky</b></p>\n<p>and &amp; clouds</p>", "Blue sky\nand & clouds"),
+    ("a page", "<html><head><title>t</title><style>p {}</style></head><body>Sky</body></html>",
+     "Sky"),
+    ("more than the box takes", "<p>" + "w" * 40000 + "</p>", "w" * 32767),
+    ("more than the box takes, after much markup",
+     "<style>" + "p { color: red; }\n" * 20000 + "</style>" + "<b>w</b>" * 40000, "w" * 32767),
+]
+
+
+@pytest.mark.parametrize("html, kept", [(h, k) for _, h, k in HTML_PASTES],
+                         ids=[what for what, _, _ in HTML_PASTES])
+def test_html_alone_pastes_the_text_it_shows(mixer, html, kept):
+    mixer.key("ctrl+a")
+    mixer.paste(html, "ctrl+v", targets=["text/html"])
+    assert mixer.read("txtColor") == kept

@@ -3,6 +3,7 @@ and served by a window of the test's own, and read by asking its owner for its t
 
     clip = Clipboard(":5")
     clip.hold("pasted")          # served until another client takes the clipboard
+    clip.hold("<b>x</b>", ["text/html"])   # offered under these targets alone
     n = clip.served              # how many times its text has been fetched
     clip.text()                  # whoever holds it now: its text, "" when none is there
     clip.close()
@@ -38,7 +39,8 @@ class Clipboard:
                  *TEXT_TARGETS]
         self._a = {name: self._owner.intern_atom(name) for name in atoms}
         self._held = None  # the text held, as bytes, while this holds the clipboard
-        self._wanted = None  # (text, Event) that the thread is to take ownership for
+        self._targets = []  # the targets it is offered under
+        self._wanted = None  # (text, targets, Event) that the thread is to take ownership for
         self._increments = {}  # (requestor's window id, property) -> what remains
         self._lock = threading.Lock()
         self.served = 0
@@ -48,11 +50,13 @@ class Clipboard:
 
     # -- the holder ------------------------------------------------------------------------------
 
-    def hold(self, text, timeout=30):
-        """Takes the clipboard with text; returns once the X server names this its owner."""
+    def hold(self, text, targets=TEXT_TARGETS, timeout=30):
+        """Takes the clipboard with text, offered (as UTF-8) under the targets named; returns once
+        the X server names this its owner."""
         done = threading.Event()
         with self._lock:
-            self._wanted = (text.encode("utf-8"), done)
+            self._wanted = (text.encode("utf-8"), [self._owner.intern_atom(t) for t in targets],
+                            done)
         self._wake()
         if not done.wait(timeout):
             raise RuntimeError("the clipboard could not be taken")
@@ -76,10 +80,10 @@ class Clipboard:
                 with self._lock:
                     wanted, self._wanted = self._wanted, None
                 if wanted:
-                    text, done = wanted
+                    text, targets, done = wanted
                     self._owner_win.set_selection_owner(self._a["CLIPBOARD"], Xc.CurrentTime)
                     if d.get_selection_owner(self._a["CLIPBOARD"]) == self._owner_win:
-                        self._held = text
+                        self._held, self._targets = text, targets
                         done.set()
             elif ev.type == Xc.SelectionClear:
                 self._held = None
@@ -95,10 +99,10 @@ class Clipboard:
         ok = text is not None
         if ok and ev.target == a["TARGETS"]:
             ev.requestor.change_property(prop, Xatom.ATOM, 32,
-                                         [a["TARGETS"], a["TIMESTAMP"], *map(a.get, TEXT_TARGETS)])
+                                         [a["TARGETS"], a["TIMESTAMP"], *self._targets])
         elif ok and ev.target == a["TIMESTAMP"]:
             ev.requestor.change_property(prop, Xatom.INTEGER, 32, [Xc.CurrentTime])
-        elif ok and ev.target in [a[t] for t in TEXT_TARGETS]:
+        elif ok and ev.target in self._targets:
             kind = a["UTF8_STRING"] if ev.target == a["TEXT"] else ev.target
             if len(text) > CHUNK:
                 ev.requestor.change_attributes(event_mask=Xc.PropertyChangeMask)
@@ -177,10 +181,11 @@ class Clipboard:
                 return None
             time.sleep(0.005)
 
-    def pasted(self, text, action, timeout=30):
-        """Holds text and runs action (input that should paste it); returns once the text has
-        been fetched, so that nothing that takes the clipboard next can be pasted instead."""
-        self.hold(text)
+    def pasted(self, text, action, targets=TEXT_TARGETS, timeout=30):
+        """Holds text under targets and runs action (input that should paste it); returns once the
+        text has been fetched, so that nothing that takes the clipboard next can be pasted
+        instead."""
+        self.hold(text, targets)
         before = self.served
         action()
         wait_for(lambda: self.served > before, timeout, "the program to fetch the clipboard",

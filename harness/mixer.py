@@ -11,6 +11,7 @@ from collections import Counter
 
 from harness import given
 from harness.accessible import Window, connect
+from harness.clipboard import TEXT_TARGETS
 from harness.design import Design
 from harness.processes import wait_for
 
@@ -97,14 +98,14 @@ class Mixer:
     def type(self, text):
         self.x.type(text)
 
-    def paste(self, text, *keys, fetched=True):
-        """Puts text on the clipboard and presses keys that paste it ("End", "ctrl+v") into the
-        control that has the focus; returns once the program has fetched it, unless fetched is
-        False (a locked box does not)."""
+    def paste(self, text, *keys, fetched=True, targets=TEXT_TARGETS):
+        """Puts text on the clipboard (under the targets named) and presses keys that paste it
+        ("End", "ctrl+v") into the control that has the focus; returns once the program has
+        fetched it, unless fetched is False (a locked box does not)."""
         if fetched:
-            self.session.clipboard.pasted(text, lambda: self.key(*keys))
+            self.session.clipboard.pasted(text, lambda: self.key(*keys), targets)
         else:
-            self.session.clipboard.hold(text)
+            self.session.clipboard.hold(text, targets)
             self.key(*keys)
 
     def sync(self):

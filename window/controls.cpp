@@ -75,6 +75,17 @@ QString Cut(const QString& text, int room) {
     return text.left(n);
 }
 
+// The text that HTML shows, its first `room` characters at least, all of it when room is negative.
+// Qt reads HTML in time that grows with its length, 5 s for 10 MB: the HTML is read from its start,
+// a part four times as long at each try, until its text runs past the room (by more than an entity
+// or a tag cut at the part's end could add) or the HTML is read whole.
+QString HtmlText(const QString& html, int room) {
+    for (qsizetype n = qsizetype(room) * 4 + 4096;; n *= 4) {
+        const QString text = QTextDocumentFragment::fromHtml(html.left(n)).toPlainText();
+        if (room < 0 || n >= html.size() || text.size() > room + 64) return text;
+    }
+}
+
 }  // namespace
 
 int MultiLineBox::room() const {
@@ -122,9 +133,28 @@ void MultiLineBox::inputMethodEvent(QInputMethodEvent* event) {
     QPlainTextEdit::inputMethodEvent(event);
 }
 
+// A copy, a cut or a drag of the selection offers its plain text alone, as a plain text box does.
+// Qt's box also offers it as HTML, Markdown and an OpenDocument text, all made from the selection
+// the first time any format is asked for. A clipboard manager may ask only once the program is
+// ending, while Qt hands the clipboard over to it, and by then the font database those formats
+// need is gone: Qt aborts, and the copied text is lost.
+QMimeData* MultiLineBox::createMimeDataFromSelection() const {
+    auto* copied = new QMimeData;
+    copied->setText(textCursor().selection().toPlainText());
+    return copied;
+}
+
+// A paste takes plain text, or else the text that HTML shows: what a web page or a word processor
+// copies may be HTML alone.
 void MultiLineBox::insertFromMimeData(const QMimeData* source) {
-    if (isReadOnly() || !source->hasText()) return;  // a plain text box takes text alone
-    QString text = source->text();
+    if (isReadOnly()) return;
+    QString text;
+    if (source->hasText())
+        text = source->text();
+    else if (source->hasHtml())
+        text = HtmlText(source->html(), maxLength_ > 0 ? qMax(room(), 0) : -1);
+    else
+        return;
     if (maxLength_ > 0 && text.size() > room()) {
         QApplication::beep();
         text = Cut(text, room());

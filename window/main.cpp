@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QScreen>
 #include <algorithm>
 #include <cstdio>
@@ -75,5 +76,13 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.colourmixer.ColourMixer"));
     window::MainWindow window;
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    // Qt hands the clipboard over to a clipboard manager on ending also when it holds only the
+    // selection, which no manager keeps, and waits up to 5 s for an answer that some managers never
+    // give (xfce4-clipman): text selected but not copied is given up first, so that the program
+    // ends at once.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard->ownsSelection() && !clipboard->ownsClipboard())
+        clipboard->clear(QClipboard::Selection);
+    return status;
 }
