@@ -1,6 +1,7 @@
 """A private desktop session for the real program: an X server (Xvfb, on a free display) or a
-Wayland compositor (weston's headless backend), a window manager, a session bus and the
-accessibility bus, as a user's desktop has them, and the programs started in it.
+Wayland compositor (weston: headless, or its desktop shell in a window of Xvfb; sway, headless),
+a window manager, a session bus and the accessibility bus, as a user's desktop has them, and the
+programs started in it.
 
     with Session(root, dpi=144, wm="openbox") as s:
         program = s.start([binary])          # waits until its window is mapped, under X
@@ -12,7 +13,10 @@ one started (psutil), also when starting failed half-way. Its clients get a HOME
 and a runtime directory of their own under root; a session without a bus gives them a D-Bus
 address that leads nowhere, so that no bus daemon is started on their behalf and left behind.
 """
+import glob
 import os
+import pwd
+import re
 import shutil
 import subprocess
 import tempfile
@@ -20,7 +24,7 @@ from pathlib import Path
 
 from harness.clipboard import Clipboard
 from harness.processes import end_tree, tree, wait_for
-from harness.xserver import X
+from harness.xserver import X, Image
 
 # How each window manager is started: with no session manager, no compositor, and no panel or
 # tool bar of its own where it has one (the work area is then the screen).
@@ -42,6 +46,8 @@ WINDOW_MANAGER_SETTINGS = {
     # A settings file of its own keeps i3 from asking for one; it starts no bar.
     "i3": (".config/i3/config", "# i3 config file (v4)\nfont pango:monospace 8\n"),
 }
+# The desktop's colour under weston's desktop shell and sway: every other pixel is a window's.
+DESKTOP = (32, 64, 96)
 # What the session's clients do not take from the test's own environment.
 OUTSIDE = ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER",
            "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS")
@@ -72,13 +78,19 @@ class Program:
 
 class Session:
     """platform "xcb" (Xvfb) or "wayland" (weston); wm: a name of WINDOW_MANAGERS or None; bus:
-    a session bus; accessibility: the accessibility bus too, and the programs' bridge to it on."""
+    a session bus; accessibility: the accessibility bus too, and the programs' bridge to it on.
+    Under Wayland, shell "kiosk" runs weston headless, with no input; shell "desktop" runs its
+    desktop shell, where Qt draws the window's title bar, in a window of Xvfb at the top left of
+    its screen, the size of the session: the test's X connection types and clicks into it
+    through weston and reads it back by screenshots. Shell "sway" runs sway headless, with no
+    input, its windows' title bars drawn by Qt ("border csd"); Session.grim() reads the screen."""
 
     def __init__(self, root, platform="xcb", dpi=96, size=(1280, 1024), wm="openbox", bus=True,
-                 accessibility=True, env=None, depth=24):
+                 accessibility=True, env=None, depth=24, shell="kiosk"):
         self.root = Path(root)
         # weston is its own window manager.
         self.platform, self.dpi, self.size, self.depth = platform, dpi, size, depth
+        self.shell = shell
         self.wm = wm if platform == "xcb" else None
         self.bus, self.accessibility = bus or accessibility, accessibility
         self.extra_env = env or {}
@@ -89,6 +101,7 @@ class Session:
         self._clipboard = None
         self.a11y_address = None
         self.runtime = None
+        self._sway_runtime = None
 
     # -- set-up and tear-down --------------------------------------------------------------------
 
@@ -120,8 +133,13 @@ class Session:
             os.makedirs(self.env[key], mode=0o700, exist_ok=True)
         self.env.update(self.extra_env)
         if self.platform == "wayland":
+            if self.shell == "desktop":
+                self._start_x()
             self._start_bus()
-            self._start_weston()
+            if self.shell == "sway":
+                self._start_sway()
+            else:
+                self._start_weston()
         else:
             self._start_x()
             if self.bus:
@@ -152,9 +170,10 @@ class Session:
         for proc in reversed(self.procs):
             end_tree(proc)
         self.procs.clear()
-        if self.runtime:
-            shutil.rmtree(self.runtime, ignore_errors=True)
-            self.runtime = None
+        for directory in (self.runtime, self._sway_runtime):
+            if directory:
+                shutil.rmtree(directory, ignore_errors=True)
+        self.runtime = self._sway_runtime = None
 
     def _popen(self, argv, env=None, **popen):
         popen.setdefault("stdout", subprocess.DEVNULL)
@@ -228,19 +247,75 @@ class Session:
 
     def _start_weston(self):
         # The kiosk shell starts no client of its own; an empty input method starts no keyboard.
+        # The desktop shell's own client paints the background in one colour (DESKTOP), with no
+        # panel.
         config = os.path.join(self.runtime, "weston.ini")
+        backend = ["--backend=headless-backend.so"]
+        shell = "kiosk-shell.so\n"
+        if self.shell == "desktop":
+            width, height = self.size
+            backend = ["--backend=x11-backend.so", "--use-pixman", f"--width={width}",
+                       f"--height={height}"]
+            shell = ("desktop-shell.so\n[shell]\npanel-position=none\nbackground-image=\n"
+                     "background-color=0xff%02x%02x%02x\n" % DESKTOP)
         with open(config, "w") as f:
-            f.write("[core]\nshell=kiosk-shell.so\nidle-time=0\n[input-method]\npath=\n")
+            f.write("[core]\nidle-time=0\nshell=" + shell + "[input-method]\npath=\n")
         socket = "wayland-mixer"
         log = open(self.root / "weston.log", "w")
-        weston = self._popen(["weston", "--backend=headless-backend.so", f"--socket={socket}",
-                              f"--config={config}"], stdout=log, stderr=subprocess.STDOUT)
+        weston = self._popen(["weston", *backend, f"--socket={socket}", f"--config={config}"],
+                             stdout=log, stderr=subprocess.STDOUT)
         log.close()
         path = os.path.join(self.runtime, socket)
         wait_for(lambda: os.path.exists(path) or weston.poll() is not None, 30, "weston")
         if weston.poll() is not None:
             raise RuntimeError(f"weston did not start: {(self.root / 'weston.log').read_text()}")
         self.env.update(WAYLAND_DISPLAY=socket, QT_QPA_PLATFORM="wayland")
+        if self.x:
+            # Ready once the desktop shell's client has painted the background (weston may draw
+            # its pointer at the top left); weston follows the pointer from its first move after
+            # that, here into the bottom right corner.
+            width, height = self.size
+            wait_for(lambda: self.x.pixels((0, height - 1, 1, 1)) == [[DESKTOP]], 30,
+                     "weston's desktop")
+            self.x.move(width - 1, height - 1)
+            self.x.move(width - 2, height - 2)
+
+    def _start_sway(self):
+        """sway refuses to run as root: run by root, it runs as nobody, in a runtime directory of
+        nobody's under /tmp (the session's own is root's alone), whose socket the session's
+        clients are given by its path."""
+        run = self._sway_runtime = tempfile.mkdtemp(prefix="sway-")
+        config = os.path.join(run, "config")
+        width, height = self.size
+        with open(config, "w") as f:
+            f.write(f"output HEADLESS-1 resolution {width}x{height} "
+                    f"bg #{'%02x%02x%02x' % DESKTOP} solid_color\n"
+                    'for_window [app_id=".*"] border csd\n')
+        user = {}
+        if os.geteuid() == 0:
+            nobody = pwd.getpwnam("nobody")
+            os.chown(run, nobody.pw_uid, nobody.pw_gid)
+            user = dict(user=nobody.pw_uid, group=nobody.pw_gid, extra_groups=[])
+        env = dict(self.env, HOME=run, XDG_RUNTIME_DIR=run, WLR_BACKENDS="headless",
+                   WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1")
+        log = open(self.root / "sway.log", "w")
+        sway = self._popen(["sway", "-c", config], env=env, stdout=log, stderr=subprocess.STDOUT,
+                           **user)
+        log.close()
+        sockets = lambda: [p for p in glob.glob(os.path.join(run, "wayland-*"))
+                           if not p.endswith(".lock")]
+        socket = wait_for(lambda: sockets() or sway.poll() is not None, 30, "sway")
+        if sway.poll() is not None:
+            raise RuntimeError(f"sway did not start: {(self.root / 'sway.log').read_text()}")
+        self.env.update(WAYLAND_DISPLAY=socket[0], QT_QPA_PLATFORM="wayland")
+
+    def grim(self):
+        """The screen of a sway session, as harness.xserver.Image."""
+        ppm = subprocess.run(["grim", "-t", "ppm", "-"], env=self.env, check=True,
+                             capture_output=True).stdout
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
+        assert header, "grim wrote no 8-bit PPM"
+        return Image(int(header[1]), int(header[2]), ppm[header.end():])
 
     # -- what the tests use ----------------------------------------------------------------------
 

@@ -33,6 +33,9 @@ namespace {
 
 using mixer::Control;
 
+// The states that the window, having one size, does not take.
+constexpr Qt::WindowStates kForced = Qt::WindowMaximized | Qt::WindowFullScreen;
+
 // No free font has the design's face "MS Sans Serif"; the first of these that the system has
 // stands in for it: they have its widths, so that every caption fits its box. The window names
 // that face itself rather than making it a substitute: a family that the font database lacks
@@ -303,12 +306,15 @@ void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!caretPlaced_) placeCaret();
     // Before the native window is mapped: the window manager reads the hints as it maps it.
-    if (!event->spontaneous()) DeclareFixedFrame(this);
-    if (!event->spontaneous() && windowHandle()) {
-        connect(windowHandle(), &QWindow::screenChanged, this, &MainWindow::watchScreen,
-                Qt::UniqueConnection);
-        watchScreen(screen());
-    }
+    if (event->spontaneous() || !windowHandle()) return;
+    DeclareFixedFrame(this);
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        windowHandle()->installEventFilter(this);  // once: Qt keeps no filter twice
+    connect(windowHandle(), &QWindow::windowStateChanged, this, &MainWindow::makeRoomFor,
+            Qt::UniqueConnection);
+    connect(windowHandle(), &QWindow::screenChanged, this, &MainWindow::watchScreen,
+            Qt::UniqueConnection);
+    watchScreen(screen());
 }
 
 // The caret starts at the sample's words rather than on the spaces above them: a screen reader
@@ -327,7 +333,10 @@ void MainWindow::placeCaret() {
 
 void MainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) keepDesign();
+    if (event->type() != QEvent::WindowStateChange) return;
+    // Out of a state that made room (makeRoomFor): the one size again.
+    if (!(windowState() & kForced) && maximumSize() != minimumSize()) setMaximumSize(minimumSize());
+    keepDesign();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -344,7 +353,6 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 // design; the next request is turned down again, however many came before. paintEvent paints
 // whatever more the window is given.
 void MainWindow::keepDesign() {
-    constexpr Qt::WindowStates kForced = Qt::WindowMaximized | Qt::WindowFullScreen;
     // Longer than a manager takes to answer a turn-down, shorter than a user takes to ask again.
     constexpr qint64 kExchangeMs = 1000;
     // Time for a manager to carry a request out: fluxbox maximises in two steps.
@@ -369,17 +377,38 @@ void MainWindow::keepDesign() {
     if (turnedDown && forced) return;  // the manager is still leaving the state
     atDesign_ = false;
     turnDownQueued_ = true;
-    QTimer::singleShot(kSettleMs, this, [this, kForced, kExchangeMs] {
+    QTimer::singleShot(kSettleMs, this, [this, kExchangeMs] {
         turnDownQueued_ = false;
         const bool going = exchange_.isValid() && exchange_.elapsed() < kExchangeMs;
         refused_ = (going ? refused_ : Qt::WindowStates()) | (windowState() & kForced);
         exchange_.start();
+        // A state that Qt's title bar asked for is asked back of the compositor alone: the
+        // window keeps the state's size until the compositor has granted the way back.
+        if (maximumSize() != minimumSize()) {
+            windowHandle()->setWindowStates(windowHandle()->windowStates() & ~kForced);
+            return;
+        }
         // A state is left first; the size and place are asked for once the manager has left it.
         if (windowState() & kForced)
             setWindowState(windowState() & ~kForced);
         else
             setGeometry(QRect(place_, minimumSize()));
     });
+}
+
+// Where the compositor draws no title bar (Wayland: weston, or sway with "border csd"), Qt draws
+// its own, with maximise and minimise buttons whatever the window's flags say, and its maximise
+// button asks the compositor for the state itself. A compositor that grants it (weston's desktop
+// shell) requires the window to take the screen's size, which Qt holds the window from at its
+// maximum size: the compositor would end the connection, and the program with it. So, as the state
+// is asked for (before the compositor's answer), or reported, the window lifts its maximum: it
+// takes the state's size, paints the rest in its colour and asks the state back (keepDesign), and
+// once the compositor reports it gone, it has its one size again. Under X the window manager
+// alone sets the state, and the size hints stay.
+void MainWindow::makeRoomFor(Qt::WindowState state) {
+    if ((state & kForced) && !(windowState() & kForced) &&
+        QGuiApplication::platformName() == QLatin1String("wayland"))
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
@@ -471,6 +500,15 @@ int PhysicalLetter(const QKeyEvent& key) {
 // no letter for the access keys and the standard shortcuts, a chord of Ctrl or Alt is taken as
 // the letter of the key's place: an access key is pressed, a shortcut sent to the control again.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Under Wayland, Qt paints an exposed window into a new buffer, all transparent, when it
+    // draws the title bar itself (the buffer holds the bar too), and of the window's widgets it
+    // paints only those it takes to be uncovered: an opaque control (a label that fills its
+    // background, a text box's inside) would stay transparent and show the desktop through it
+    // (Qt 6.4; 6.8 and 6.11 paint them). Every control is painted again.
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        for (QWidget* control : findChildren<QWidget*>()) control->update();
+        return false;
+    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);

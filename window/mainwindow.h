@@ -61,6 +61,7 @@ private:
     void bind();
     void accessKey(Qt::Key letter);
     void keepDesign();
+    void makeRoomFor(Qt::WindowState state);
     void centreFrame();
     void watchScreen(QScreen* screen);
     void keepOnScreen();
