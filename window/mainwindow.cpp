@@ -407,8 +407,12 @@ void MainWindow::keepDesign() {
 // alone sets the state, and the size hints stay.
 void MainWindow::makeRoomFor(Qt::WindowState state) {
     if ((state & kForced) && !(windowState() & kForced) &&
-        QGuiApplication::platformName() == QLatin1String("wayland"))
+        QGuiApplication::platformName() == QLatin1String("wayland")) {
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        // The user asked, however soon after the last turn-down: a new request, no insistence.
+        exchange_.invalidate();
+        givenIn_ = false;
+    }
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
