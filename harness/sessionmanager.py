@@ -12,7 +12,7 @@ Like xsm, it lets a client register under a previous client ID only when it gave
 itself, to a client of the session it restores; it rejects any other, and libSM then registers
 the client under a new ID. A new client is asked to save itself, as a session manager asks every
 new client, so that it sets its restart command. Only local clients reach it (its address names
-its local socket alone), so it asks them for no authentication.
+its local sockets alone), so it asks them for no authentication.
 """
 import ctypes
 import os
@@ -138,7 +138,9 @@ class SessionManager:
             raise RuntimeError(f"IceListenForConnections: {error.value.decode()}")
         self._count = count.value
         ids = self._ice.IceComposeNetworkIdList(self._count, self._listen).decode()
-        self.address = ",".join(a for a in ids.split(",") if a.startswith("local/"))
+        # Its local sockets, as xsm lists them, for the client to try in turn: the abstract one,
+        # which a client on Debian unstable fails to open, and the one in the file system.
+        self.address = ",".join(a for a in ids.split(",") if a.startswith(("local/", "unix/")))
         self._listeners = {}  # file descriptor -> IceListenObj
         for i in range(self._count):
             self._ice.IceSetHostBasedAuthProc(self._listen[i], self._any_host)
