@@ -214,11 +214,6 @@ void MultiLineBox::scrollContentsBy(int dx, int dy) {
     viewport()->update();
 }
 
-void MultiLineBox::setHideSelection(bool hide) {
-    hideSelection_ = hide;
-    markSelection();
-}
-
 void MultiLineBox::changeEvent(QEvent* event) {
     QPlainTextEdit::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) markSelection();

@@ -72,8 +72,8 @@ protected:
 class MultiLineBox : public QPlainTextEdit {
     Q_OBJECT
 public:
-    // hideSelection as setHideSelection takes it, given here so that the box marks its selection
-    // once, as it is made.
+    // With hideSelection (as the design's boxes have it) the selection is marked only while the
+    // box has the focus; it is given as the box is made, so that the box marks its selection once.
     explicit MultiLineBox(QWidget* parent = nullptr, bool hideSelection = true);
 
     // Room between the box's outer edge and its text: the focus ring's width.
@@ -81,7 +81,6 @@ public:
 
     void setMaxLength(int length) { maxLength_ = length; }  // 0: no limit
     int maxLength() const { return maxLength_; }
-    void setHideSelection(bool hide);
     // `palette` with the selection's colours as this box marks or hides it: a palette given to
     // the box in this form is set once, without being marked again.
     QPalette withSelectionMarked(QPalette palette) const;

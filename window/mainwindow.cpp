@@ -104,21 +104,21 @@ QAccessibleInterface* AccessibleWindow(const QString& className, QObject* object
     return nullptr;
 }
 
+// Where a rectangle that stands at `place` stands the least moved to lie in the work area; where it
+// is larger than the area, its top and left edges at the area's.
+QPoint MovedInto(const QRect& area, const QRect& place) {
+    const int x = std::min(place.left(), area.left() + area.width() - place.width());
+    const int y = std::min(place.top(), area.top() + area.height() - place.height());
+    return {std::max(x, area.left()), std::max(y, area.top())};
+}
+
 // Where a rectangle of this size stands centred in the work area, but with its top and left edges
 // never outside it: on a screen smaller than the window, the title bar, which moves and closes
 // the window, stays on the screen.
 QPoint CentredIn(const QRect& area, const QSize& size) {
     QRect centred(QPoint(), size);
     centred.moveCenter(area.center());
-    return {std::max(centred.left(), area.left()), std::max(centred.top(), area.top())};
-}
-
-// Where a rectangle that stands at `place` stands the least moved to lie in the work area; where it
-// is larger than the area, its top and left edges at the area's (see CentredIn).
-QPoint MovedInto(const QRect& area, const QRect& place) {
-    const int x = std::min(place.left(), area.left() + area.width() - place.width());
-    const int y = std::min(place.top(), area.top() + area.height() - place.height());
-    return {std::max(x, area.left()), std::max(y, area.top())};
+    return MovedInto(area, centred);
 }
 
 MultiLineBox* BuildMultiLineBox(const ControlDesign& c, QWidget* parent) {
@@ -308,10 +308,11 @@ void MainWindow::showEvent(QShowEvent* event) {
     // Before the native window is mapped: the window manager reads the hints as it maps it.
     if (event->spontaneous() || !windowHandle()) return;
     DeclareFixedFrame(this);
-    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
         windowHandle()->installEventFilter(this);  // once: Qt keeps no filter twice
-    connect(windowHandle(), &QWindow::windowStateChanged, this, &MainWindow::makeRoomFor,
-            Qt::UniqueConnection);
+        connect(windowHandle(), &QWindow::windowStateChanged, this, &MainWindow::makeRoomFor,
+                Qt::UniqueConnection);
+    }
     connect(windowHandle(), &QWindow::screenChanged, this, &MainWindow::watchScreen,
             Qt::UniqueConnection);
     watchScreen(screen());
@@ -344,6 +345,12 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     keepDesign();
 }
 
+bool MainWindow::inExchange() const {
+    // Longer than a manager takes to answer a turn-down, shorter than a user takes to ask again.
+    constexpr qint64 kExchangeMs = 1000;
+    return exchange_.isValid() && exchange_.elapsed() < kExchangeMs;
+}
+
 // The window has one size and no maximised or full-screen state; its size hints say so, but some
 // window managers size it or change its state when asked all the same, and without a window
 // manager any client can size it. The window turns each such change down: it asks for its normal
@@ -353,12 +360,10 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 // design; the next request is turned down again, however many came before. paintEvent paints
 // whatever more the window is given.
 void MainWindow::keepDesign() {
-    // Longer than a manager takes to answer a turn-down, shorter than a user takes to ask again.
-    constexpr qint64 kExchangeMs = 1000;
     // Time for a manager to carry a request out: fluxbox maximises in two steps.
     constexpr int kSettleMs = 100;
     const Qt::WindowStates forced = windowState() & kForced;
-    const bool exchange = exchange_.isValid() && exchange_.elapsed() < kExchangeMs;
+    const bool exchange = inExchange();
     if (turnDownQueued_) return;
     if (!forced && size() == minimumSize()) {
         if (!exchange) place_ = geometry().topLeft();  // where the user or the manager put it
@@ -377,10 +382,9 @@ void MainWindow::keepDesign() {
     if (turnedDown && forced) return;  // the manager is still leaving the state
     atDesign_ = false;
     turnDownQueued_ = true;
-    QTimer::singleShot(kSettleMs, this, [this, kExchangeMs] {
+    QTimer::singleShot(kSettleMs, this, [this] {
         turnDownQueued_ = false;
-        const bool going = exchange_.isValid() && exchange_.elapsed() < kExchangeMs;
-        refused_ = (going ? refused_ : Qt::WindowStates()) | (windowState() & kForced);
+        refused_ = (inExchange() ? refused_ : Qt::WindowStates()) | (windowState() & kForced);
         exchange_.start();
         // A state that Qt's title bar asked for is asked back of the compositor alone: the
         // window keeps the state's size until the compositor has granted the way back.
@@ -404,10 +408,10 @@ void MainWindow::keepDesign() {
 // is asked for (before the compositor's answer), or reported, the window lifts its maximum: it
 // takes the state's size, paints the rest in its colour and asks the state back (keepDesign), and
 // once the compositor reports it gone, it has its one size again. Under X the window manager
-// alone sets the state, and the size hints stay.
+// alone sets the state, and the size hints stay: the window watches for the request on Wayland
+// only.
 void MainWindow::makeRoomFor(Qt::WindowState state) {
-    if ((state & kForced) && !(windowState() & kForced) &&
-        QGuiApplication::platformName() == QLatin1String("wayland")) {
+    if ((state & kForced) && !(windowState() & kForced)) {
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         // The user asked, however soon after the last turn-down: a new request, no insistence.
         exchange_.invalidate();

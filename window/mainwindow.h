@@ -61,6 +61,7 @@ private:
     void bind();
     void accessKey(Qt::Key letter);
     void keepDesign();
+    bool inExchange() const;  // a turn-down's exchange with the manager still goes on
     void makeRoomFor(Qt::WindowState state);
     void centreFrame();
     void watchScreen(QScreen* screen);
