@@ -1,10 +1,25 @@
 #!/usr/bin/env bash
-# Sets up and builds in build/ (RelWithDebInfo), as run.sh, test.sh, bench.sh, screenshot.sh and
-# soak.sh do first. Arguments go to `cmake --build`, e.g. --target colourmixer; none builds all.
+# build.sh LIST... [-- BUILD_ARGUMENTS...]: installs what the set-up lists name (scripts/setup.sh
+# LIST...) and builds in build/ (RelWithDebInfo), as run.sh, test.sh, bench.sh, screenshot.sh and
+# soak.sh do first. The build's parts that the lists name (tests, benchmarks, packaging) are asked
+# for, so that a missing tool fails the configure; the others are built when their tools are there.
+# What follows -- goes to `cmake --build`, e.g. --target colourmixer; nothing builds all.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/setup.sh"
+lists=()
+while [[ $# -gt 0 && "$1" != -- ]]; do
+    lists+=("$1")
+    shift
+done
+[[ $# -gt 0 ]] && shift
+"$top/scripts/setup.sh" "${lists[@]}"
+parts=()
+for list in "${lists[@]}"; do
+    case "$list" in
+    tests | benchmarks | packaging) parts+=("-DCOLOURMIXER_${list^^}=ON") ;;
+    esac
+done
 # Qt's tools (rcc) print a notice when the locale is not UTF-8, as where no locale is set at all.
 [[ "$(locale charmap 2>/dev/null)" == UTF-8 ]] || export LC_ALL=C.UTF-8
-cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${parts[@]}" >/dev/null
 cmake --build "$top/build" --parallel "$(nproc)" "$@"

@@ -3,7 +3,7 @@
 # it whenever the window's look changes, and commit the picture.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/build.sh" --target colourmixer designtable
+"$top/scripts/build.sh" build harness tests -- --target colourmixer designtable
 mkdir -p "$top/docs"
 # The python3 the build found, which imports the harness's modules (python3-xlib, -psutil).
 python=$(sed -n 's/^Python3_EXECUTABLE:[A-Z]*=//p' "$top/build/CMakeCache.txt")

@@ -2,9 +2,24 @@
 # Sets up, builds and runs the whole test suite; exits non-zero when any test fails, and when the
 # suite leaves anything behind in /tmp (scripts/private-tmp.sh): every test works in directories
 # of its own.
+#
+# The suite's tools (window managers, compositors, clipboard managers, a screen reader, Qt's GTK
+# theme) would change a desktop: its default window manager, its login sessions, the programs
+# that open pictures, the look of other Qt programs. So on a machine that is someone's desktop
+# (scripts/has-desktop.sh) the suite runs in a private Debian system of the machine's own release,
+# on the checkout as it stands (scripts/test-on-debian.sh, which needs root), and nothing is
+# installed on the machine itself. A machine without a desktop (a build or CI machine) gets the
+# tools itself; MIXER_TEST_HERE=1 asks for that on a desktop too.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/build.sh"
+if [[ "${MIXER_TEST_HERE:-}" != 1 ]] && desktop=$("$top/scripts/has-desktop.sh"); then
+    echo "test: this machine is a desktop ($desktop): the suite runs in a private Debian system, and installs nothing here"
+    . "$top/scripts/lib/root.sh"
+    root_or_explain test "running the suite in a private Debian system" \
+        "Run it as root (sudo $0), or run MIXER_TEST_HERE=1 $0, which installs the suite's tools on this machine itself."
+    exec "${as_root[@]}" "$top/scripts/test-on-debian.sh" --worktree
+fi
+"$top/scripts/build.sh" build wayland harness tests benchmarks packaging
 
 "$top/scripts/private-tmp.sh" ctest --test-dir "$top/build" --output-on-failure --parallel "$(nproc)"
 
@@ -14,7 +29,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 # running code: the format check, the scripts' tests, the packaging tests and the valgrind
 # sessions; the benchmarks' smoke run leaves out its instruction counts, made under valgrind. The
 # random-event test takes a shorter run of events here.
-cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=address,undefined
+cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=address,undefined \
+    -DCOLOURMIXER_TESTS=ON -DCOLOURMIXER_BENCHMARKS=ON -DCOLOURMIXER_PACKAGING=ON
 # Qt's tools (rcc) print a notice when the locale is not UTF-8, as build.sh says.
 utf8=()
 [[ "$(locale charmap 2>/dev/null)" == UTF-8 ]] || utf8=(env LC_ALL=C.UTF-8)

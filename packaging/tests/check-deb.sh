@@ -2,8 +2,9 @@
 # Checks the Debian package's control fields and contents as dpkg-deb shows them: its name,
 # version and architecture; among its dependencies, the package of every shared library the
 # program links, as this system names it (libqt6core6 on one release, libqt6core6t64 on the
-# next), and the font the window is laid out for, and no development package; exactly the expected files under
-# /usr, owned by root, the program executable and everything else plain readable files.
+# next), and no development package; among its recommendations the font the window is laid out
+# for and Qt's Wayland platform; exactly the expected files under /usr, owned by root, the program
+# executable and everything else plain readable files.
 # Usage: check-deb.sh DEB VERSION EXPECTED_FILES
 set -euo pipefail
 deb=$1 version=$2 expected=$3
@@ -26,7 +27,7 @@ program=$unpacked/usr/bin/colourmixer
 # The package that holds each library the program links, found where the loader finds it.
 linked=$(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }')
 [[ -n "$linked" ]] || fail "the program links no shared library"
-wanted=(fonts-freefont-ttf)
+wanted=()
 for lib in $linked; do
     path=$(ldd "$program" | awk -v lib="$lib" '$1 == lib { print $3 }')
     [[ -n "$path" ]] || { fail "the loader does not find $lib"; continue; }
@@ -38,6 +39,11 @@ for pkg in "${wanted[@]}"; do
     grep -qxF "$pkg" <<<"$names" || fail "Depends lacks $pkg: $depends"
 done
 ! grep -q -- '-dev$' <<<"$names" || fail "Depends names a development package: $depends"
+recommends=$(field Recommends)
+for pkg in fonts-freefont-ttf qt6-wayland; do
+    tr ',' '\n' <<<"$recommends" | sed -e 's/^ *//' -e 's/[ (].*//' | grep -qxF "$pkg" ||
+        fail "Recommends lacks $pkg: $recommends"
+done
 
 contents=$(dpkg-deb --contents "$deb")
 echo "$contents"

@@ -12,4 +12,4 @@ DESTDIR=$stage/root cmake --install "$build" --prefix "$prefix" >"$stage/install
     { cat "$stage/install.log"; exit 1; }
 outside=$(cd "$stage/root" && find . \( -type f -o -type l \) ! -path ".$prefix/*")
 [[ -z "$outside" ]] || { echo "FAIL: files installed outside the prefix: $outside" >&2; exit 1; }
-"$(dirname "$0")/check-tree.sh" "$stage/root$prefix" "$expected" "$license"
+"$(dirname "$0")/check-tree.sh" "$stage/root$prefix" "$expected" "$license" "$prefix"

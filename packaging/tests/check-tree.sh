@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Checks the tree that `cmake --install` made under a prefix (see check-install.sh) as the
-# desktop sees it: exactly the expected files; the desktop entry's program and icon are there,
-# the program executable; every fixed-size icon has the size its folder names; the copyright
+# desktop sees it: exactly the expected files; the desktop entry starts the program by its path as
+# installed (INSTALLED_PREFIX/bin/colourmixer, which need not be on PATH), executable, and its
+# icon is there; every fixed-size icon has the size its folder names; the copyright
 # file carries the project's licence and the picture's, and the picture's notice is beside it.
-# Usage: check-tree.sh PREFIX EXPECTED_FILES LICENSE
+# Usage: check-tree.sh PREFIX EXPECTED_FILES LICENSE INSTALLED_PREFIX
 set -euo pipefail
-prefix=$1 expected=$2 license=$3
+prefix=$1 expected=$2 license=$3 installed_prefix=$4
 app=org.colourmixer.ColourMixer
 errors=0
 fail() { echo "FAIL: $*" >&2; errors=$((errors + 1)); }
@@ -16,8 +17,10 @@ if ! diff -u <(grep -v '^#' "$expected" | sort) \
 fi
 
 entry=$prefix/share/applications/$app.desktop
-exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
-[[ -x "$prefix/bin/$exec_name" ]] || fail "the entry starts '$exec_name', which is not an installed program"
+exec_path=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+[[ "$exec_path" == "$installed_prefix/bin/colourmixer" ]] ||
+    fail "the entry starts '$exec_path', not the installed $installed_prefix/bin/colourmixer"
+[[ -x "$prefix/bin/colourmixer" ]] || fail "the installed program is not executable"
 icon=$(sed -n 's/^Icon=//p' "$entry")
 [[ -f "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ]] ||
     fail "the entry's icon '$icon' has no scalable icon"

@@ -43,63 +43,132 @@ def tool_dir(path, names):
 
 def fake_sudo(path, password_needed):
     """A sudo that, like the real one, fails `-n` when it needs a password; otherwise it records the
-    command it was given and reports success."""
+    command it was given and answers as root's apt-get would (fake_apt)."""
     log = path.parent / "sudo.log"
     script = path / "sudo"
     script.write_text(f"""#!/bin/bash
 if [[ "$1" == -n ]]; then {'echo "sudo: a password is required" >&2; exit 1' if password_needed else 'exit 0'}; fi
 echo "$*" >> {log}
+exec {path / 'fake-apt'} "$@"
 """)
     script.chmod(0o755)
     return log
 
 
+def fake_apt(path, update="", plan=None):
+    """What apt-get answers, as the set-up runs it: its update's output (a failed source makes it
+    fail), its plan of the installation (--assume-no), and an installation's status lines."""
+    plan = plan if plan is not None else (
+        "0 upgraded, 3 newly installed, 0 to remove and 0 not upgraded.\n"
+        "Need to get 0 B/1234 kB of archives.\n"
+        "After this operation, 5678 kB of additional disk space will be used.\n")
+    script = path / "fake-apt"
+    script.write_text(f"""#!/bin/bash
+case "$*" in
+*" update") printf '%b' {update!r}; [[ {update!r} != *Err:* ]] ;;
+*--assume-no*) printf '%b' {plan!r}; exit 1 ;;
+*" install "*)
+    for pct in 0 20 40 60 80 100; do echo "dlstatus:1:$pct:Retrieving file"; done
+    echo "Selecting previously unselected package {MISSING}."
+    for pct in 0 33.3 66.7 99; do echo "pmstatus:{MISSING}:$pct:Installing {MISSING}"; done ;;
+esac
+""")
+    script.chmod(0o755)
+
+
 def run_setup(work, path_dir, stdin=subprocess.DEVNULL):
+    """The set-up on a list of one package, as nobody when the tests run as root, in a session of
+    its own, so that it has no terminal to ask on."""
     scripts = work / "scripts"
-    scripts.mkdir(mode=0o755)
+    (scripts / "packages").mkdir(parents=True, mode=0o755)
+    (scripts / "lib").mkdir(mode=0o755)
     shutil.copy(TOP / "scripts" / "setup.sh", scripts)
-    (scripts / "debian-packages").write_text(f"# one package that no system has\n{MISSING}\n")
-    for f in scripts.iterdir():
+    shutil.copy(TOP / "scripts" / "lib" / "root.sh", scripts / "lib")
+    (scripts / "packages" / "one").write_text(f"# Trying the set-up.\n{MISSING}\n")
+    for f in [*scripts.rglob("*")]:
         f.chmod(0o755)
     as_other = as_user("nobody") if AS_ROOT else []
     env = {"PATH": str(path_dir), "HOME": str(work), "LANG": "C.UTF-8"}
-    return subprocess.run([*as_other, shutil.which("bash"), str(scripts / "setup.sh")], env=env,
-                          stdin=stdin, capture_output=True, text=True, timeout=60)
+    return subprocess.run([*as_other, shutil.which("bash"), str(scripts / "setup.sh"), "one"],
+                          env=env, stdin=stdin, capture_output=True, text=True, timeout=60,
+                          start_new_session=True)
 
 
-SETUP_TOOLS = ["bash", "dirname", "dpkg-query", "id", "cat"]
+SETUP_TOOLS = ["bash", "dirname", "dpkg-query", "id", "cat", "sed", "grep", "awk", "mktemp",
+               "rm", "tee"]
 
 # Each case: whether the user has a sudo, whether it wants a password, and what setup must say.
 CANNOT_INSTALL = [
-    pytest.param(False, False, "setup: this user is not root and there is no sudo", id="no sudo"),
-    pytest.param(True, True, "setup: sudo needs a password for this user and there is no terminal",
-                 id="sudo asks for a password"),
+    pytest.param(False, False, [
+        "setup: installing 1 Debian packages needs root; this user is not root and there is no sudo.",
+        "Run this again as root, or have someone who can install packages run:",
+        f"  apt-get update && apt-get install --no-install-recommends {MISSING}"], id="no sudo"),
+    pytest.param(True, True, [
+        "setup: installing 1 Debian packages needs root, and sudo needs this user's password, but "
+        "there is no terminal here to",
+        "type it on. Run the command again from a terminal, where sudo asks for the password; or run",
+        "`sudo -v` in a terminal first, and then this command within sudo's timeout."],
+        id="sudo asks for a password"),
 ]
 
 
-@pytest.mark.parametrize("has_sudo, password_needed, reason", CANNOT_INSTALL)
-def test_setup_says_what_is_needed(shared_dir, has_sudo, password_needed, reason):
+@pytest.mark.parametrize("has_sudo, password_needed, said", CANNOT_INSTALL)
+def test_setup_says_what_is_needed(shared_dir, has_sudo, password_needed, said):
     bin_dir = tool_dir(shared_dir / "bin", SETUP_TOOLS)
     log = fake_sudo(bin_dir, password_needed) if has_sudo else None
     run = run_setup(shared_dir, bin_dir)
     assert run.returncode == 1, run.stderr
-    assert run.stderr.startswith(reason), run.stderr
-    assert "Run this again as root, or give this user sudo rights" in run.stderr
-    assert f"apt-get update && apt-get install --no-install-recommends {MISSING}" in run.stderr
-    assert "command not found" not in run.stderr
+    assert run.stderr.splitlines() == said, run.stderr
     assert log is None or not log.exists()  # nothing was run through sudo
 
 
-def test_setup_installs_through_sudo_when_it_may(shared_dir):
+BROKEN_SOURCE = ("Hit:1 http://archive.invalid/debian bookworm InRelease\n"
+                 "Err:2 file:/nonexistent-repo ./ Packages\n"
+                 "  File not found - /nonexistent-repo/./Packages (2: No such file or directory)\n"
+                 "Err:3 file:/nonexistent-repo ./ Packages\n"
+                 "E: Failed to fetch file:/nonexistent-repo/./Packages  File not found\n")
+
+# Each case: what apt's update says, and what the set-up says of it before it goes on.
+UPDATES = [
+    pytest.param("Hit:1 http://archive.invalid/debian bookworm InRelease\n", "", id="sources read"),
+    pytest.param(BROKEN_SOURCE, "setup: this apt source cannot be read and is left out: "
+                 "file:/nonexistent-repo ./ Packages\n", id="a source that cannot be read"),
+]
+
+
+@pytest.mark.parametrize("update, warning", UPDATES)
+def test_setup_says_what_it_installs_and_shows_its_progress(shared_dir, update, warning):
     bin_dir = tool_dir(shared_dir / "bin", SETUP_TOOLS)
     log = fake_sudo(bin_dir, password_needed=False)
+    fake_apt(bin_dir, update)
     run = run_setup(shared_dir, bin_dir)
     assert run.returncode == 0, run.stderr
-    assert run.stdout == f"setup: installing {MISSING}\n"
+    assert run.stderr == warning
+    lines = run.stdout.splitlines()
+    assert lines[:2] == [
+        "setup: updating the package lists",
+        f"setup: for trying the set-up: 3 Debian packages to install ({MISSING}, and what they "
+        "need), 0 B to download, 5678 kB of disk"]
+    # One line a tenth, never dpkg's own.
+    assert lines[2:-2] == [f"setup: downloaded {p}% of 0 B" for p in (0, 20, 40, 60, 80, 100)] + \
+        [f"setup: installed {p}%" for p in (0, 30, 60, 90)], run.stdout
+    assert lines[-2].startswith("setup: installed 3 packages in ")
+    assert lines[-1] == f"  sudo apt-get purge {MISSING} && sudo apt-get autoremove"
     ran = log.read_text().splitlines()
-    assert ran[0].startswith("apt-get ") and ran[0].endswith(" update -qq")
-    assert ran[1].startswith("env DEBIAN_FRONTEND=noninteractive apt-get ")
-    assert ran[1].endswith(f"install -y -qq --no-install-recommends {MISSING}")
+    assert [r.split()[-1] for r in ran] == ["update", MISSING, MISSING]
+    assert ran[2].endswith(f"install -y -qq --no-install-recommends {MISSING}")
+
+
+def test_setup_that_apt_cannot_do_installs_nothing(shared_dir):
+    bin_dir = tool_dir(shared_dir / "bin", SETUP_TOOLS)
+    log = fake_sudo(bin_dir, password_needed=False)
+    fake_apt(bin_dir, plan=f"E: Unable to locate package {MISSING}\n")
+    run = run_setup(shared_dir, bin_dir)
+    assert run.returncode == 1
+    assert run.stderr.splitlines() == [
+        f"setup: Unable to locate package {MISSING}",
+        f"setup: so nothing was installed; the packages needed are: {MISSING}"]
+    assert len(log.read_text().splitlines()) == 2  # the update and the plan, no installation
 
 
 def checkout_of_another_user(path, source):
@@ -135,6 +204,16 @@ def test_format_check_as_root_on_a_checkout_of_another_user(shared_dir, source, 
     assert "git lists no C++ files" not in run.stderr
 
 
+def readable_copy(shared_dir, name):
+    """A copy of a script that another user can read: the checkout may lie where only its owner
+    may enter (root's home, a folder made by mktemp -d)."""
+    copy = shared_dir / "scripts" / name
+    copy.parent.mkdir(mode=0o755, exist_ok=True)
+    shutil.copy(TOP / "scripts" / name, copy)
+    copy.chmod(0o755)
+    return str(copy)
+
+
 def as_user(user):
     """The command line that runs a command as this user: as it is, or as nobody."""
     if user == "nobody":
@@ -168,8 +247,8 @@ def test_private_tmp_names_only_what_the_command_left(shared_dir, user, command,
     name = shared_dir.name + "-left"
     other = shared_dir / "by-another-program"
     script = f"NAME={name}; {command}; sleep 0.3"
-    run = subprocess.Popen([*as_user(user), str(TOP / "scripts" / "private-tmp.sh"), "bash", "-c",
-                            script], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    run = subprocess.Popen([*as_user(user), readable_copy(shared_dir, "private-tmp.sh"), "bash",
+                            "-c", script], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     other.write_text("a file of another program's")
     _, err = run.communicate(timeout=60)
     named = [n.replace("$NAME", name) for n in named]
@@ -195,11 +274,65 @@ DEBIAN_RUNS = [
 
 
 @pytest.mark.parametrize("user, release, status, message", DEBIAN_RUNS)
-def test_test_on_debian_refuses_before_it_starts(user, release, status, message):
+def test_test_on_debian_refuses_before_it_starts(shared_dir, user, release, status, message):
     if user == "root" and not AS_ROOT:
         pytest.skip("runs as root")
     run = subprocess.run([*(as_user(user) if AS_ROOT else []), "bash",
-                          str(TOP / "scripts" / "test-on-debian.sh"), release],
+                          readable_copy(shared_dir, "test-on-debian.sh"), release],
                          capture_output=True, text=True, timeout=60)
     assert run.returncode == status, run.stderr
     assert run.stderr.startswith(message), run.stderr
+
+
+def fake_dpkg_query(path, packages):
+    """A dpkg-query that lists these packages as installed, each as (name, what it provides)."""
+    lines = "".join(f"ii |{name}|{provides}\\n" for name, provides in packages)
+    script = path / "dpkg-query"
+    script.write_text(f"#!/bin/bash\nprintf '{lines}'\n")
+    script.chmod(0o755)
+
+
+# The packages of a machine that has the suite's tools and nothing of a desktop, as this CI's has.
+TEST_TOOLS = [("xvfb", ""), ("openbox", "x-session-manager, x-window-manager"),
+              ("xfwm4", "x-window-manager"), ("weston", ""), ("sway", ""),
+              ("xfce4-settings", ""), ("orca", "")]
+
+# Each case: the environment, the packages beyond the suite's tools, and what has-desktop.sh says
+# (None: no desktop).
+DESKTOPS = [
+    pytest.param({}, [], None, id="the suite's tools alone"),
+    pytest.param({"DISPLAY": ":0"}, [], "a graphical session, DISPLAY=:0", id="an X session"),
+    pytest.param({"WAYLAND_DISPLAY": "wayland-0"}, [], "a graphical session, WAYLAND_DISPLAY=wayland-0",
+                 id="a Wayland session"),
+    pytest.param({"XDG_SESSION_TYPE": "wayland"}, [],
+                 "a graphical session, XDG_SESSION_TYPE=wayland", id="over ssh into a session"),
+    pytest.param({"XDG_SESSION_TYPE": "tty"}, [], None, id="a text console"),
+    pytest.param({}, [("gdm3", "x-display-manager")], "a desktop's package, gdm3",
+                 id="a display manager"),
+    pytest.param({}, [("xfce4-session", "x-session-manager")],
+                 "a desktop's package, xfce4-session", id="a desktop without a display manager"),
+    pytest.param({}, [("task-xfce-desktop", "")], "a desktop's package, task-xfce-desktop",
+                 id="a desktop task"),
+]
+
+
+@pytest.mark.parametrize("env, packages, said", DESKTOPS)
+def test_has_desktop_tells_a_desktop_from_a_machine_with_test_tools(tmp_path, env, packages, said):
+    bin_dir = tool_dir(tmp_path / "bin", ["bash", "awk"])
+    fake_dpkg_query(bin_dir, TEST_TOOLS + packages)
+    run = subprocess.run(["bash", str(TOP / "scripts" / "has-desktop.sh")],
+                         env={"PATH": str(bin_dir), **env}, capture_output=True, text=True,
+                         timeout=60)
+    assert run.stderr == ""
+    assert (run.returncode, run.stdout.strip()) == ((0, said) if said else (1, ""))
+
+
+def test_has_desktop_finds_none_on_this_ci_machine():
+    """CI runs the suite on its own machine: were it taken for a desktop, the suite would run in a
+    private system of its own there, and CI would not test the machine's own set-up."""
+    if os.environ.get("CI") != "true":
+        pytest.skip("a developer's machine may well be a desktop")
+    run = subprocess.run(["bash", str(TOP / "scripts" / "has-desktop.sh")], capture_output=True,
+                         text=True, timeout=60, env={k: v for k, v in os.environ.items()
+                                                     if k not in ("DISPLAY", "WAYLAND_DISPLAY")})
+    assert run.returncode == 1, run.stdout
