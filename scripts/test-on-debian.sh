@@ -94,6 +94,8 @@ if ! command -v debootstrap >/dev/null; then
         echo "test-on-debian: fetching debootstrap (unpacked in $tools, not installed)"
         rm -rf "$tools" "$tools.deb"
         mkdir -p "$tools.deb"
+        # apt downloads as its own user where there is one.
+        ! id _apt >/dev/null 2>&1 || chown _apt "$tools.deb"
         (cd "$tools.deb" && apt-get download debootstrap >/dev/null) || {
             echo "test-on-debian: apt-get download debootstrap failed" >&2
             exit 1

@@ -24,13 +24,16 @@ def test_entry_installed_for_one_user_starts_the_program(new_session, tmp_path):
                              capture_output=True, text=True, timeout=120)
     assert install.returncode == 0, install.stdout + install.stderr
     program = str(prefix / "bin" / "colourmixer")
-    session = new_session(wm=None, bus=False, accessibility=False)
+    session = new_session(wm="openbox", bus=False, accessibility=False)
     env = dict(session.env, HOME=str(home), XDG_DATA_HOME=str(prefix / "share"),
                PATH="/usr/bin:/bin")
     entry = prefix / "share" / "applications" / f"{APP}.desktop"
-    launch = subprocess.run(["gio", "launch", str(entry)], env=env, capture_output=True,
-                            text=True, timeout=60)
-    assert launch.returncode == 0, f"gio launch: {launch.stderr}"
+    # The program inherits gio's output, and holds it open: a file, not a pipe to wait on.
+    said = tmp_path / "gio.log"
+    with open(said, "w") as out:
+        launch = subprocess.run(["gio", "launch", str(entry)], env=env, stdout=out,
+                                stderr=subprocess.STDOUT, timeout=60)
+    assert launch.returncode == 0, f"gio launch: {said.read_text()}"
     # gio starts the program and returns; the program is the one process that runs the binary
     # just installed under this test's own folder.
     started = wait_for(lambda: [p for p in psutil.process_iter(["exe"])
@@ -39,7 +42,9 @@ def test_entry_installed_for_one_user_starts_the_program(new_session, tmp_path):
     try:
         win = wait_for(lambda: session.x.client_of([proc.pid]), 30, "its window")
         session.x.request_close(win)
-        proc.wait(30)
+        # Not the test's child: once it ends it is gone, or a zombie where nothing reaps it.
+        wait_for(lambda: not proc.is_running() or proc.status() == psutil.STATUS_ZOMBIE, 30,
+                 "the program to end on the close request")
     finally:
         if proc.is_running():
             proc.kill()
