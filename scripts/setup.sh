@@ -24,7 +24,8 @@ wanted=()
 purposes=()
 for list in "$@"; do
     [[ "$list" =~ ^[a-z]+$ && -f "$here/packages/$list" ]] || usage
-    purposes+=("$(sed -n '1{s/^# *//;s/\.$//;p}' "$here/packages/$list")")
+    purpose=$(sed -n '1{s/^# *//;s/\.$//;p}' "$here/packages/$list")
+    purposes+=("${purpose,}")
     while read -r pkg _; do
         [[ -z "$pkg" || "$pkg" == \#* ]] && continue
         [[ " ${wanted[*]} " == *" $pkg "* ]] || wanted+=("$pkg")
@@ -80,7 +81,7 @@ disk=$(sed -n 's/^After this operation, \(.*\) of additional disk space will be 
 if [[ -z "$new" || "$new" == 0 ]]; then
     exit 0  # what is missing is provided by packages already installed
 fi
-echo "setup: for ${purpose,}: $new Debian packages to install (${missing[*]}, and what they need), ${download:-nothing} to download, ${disk:-no more} of disk"
+echo "setup: for $purpose: $new Debian packages to install (${missing[*]}, and what they need), ${download:-nothing} to download, ${disk:-no more} of disk"
 if has_terminal && [[ "${MIXER_SETUP_YES:-}" != 1 && -z "${CI:-}" ]]; then
     read -r -p "setup: install them? [Y/n] " answer </dev/tty
     if [[ "$answer" =~ ^[nN] ]]; then
