@@ -77,6 +77,7 @@ new=$(sed -n 's/.* \([0-9][0-9]*\) newly installed.*/\1/p' <<<"$plan")
 # "Need to get 0 B/30.9 kB of archives." where some are already in apt's cache: the first is what
 # is left to download.
 download=$(sed -n 's/^Need to get \([^/]*\).* of archives\./\1/p' <<<"$plan")
+[[ "$download" != "0 B" ]] || download=""
 disk=$(sed -n 's/^After this operation, \(.*\) of additional disk space will be used\./\1/p' <<<"$plan")
 if [[ -z "$new" || "$new" == 0 ]]; then
     exit 0  # what is missing is provided by packages already installed

@@ -60,7 +60,7 @@ def fake_apt(path, update="", plan=None):
     fail), its plan of the installation (--assume-no), and an installation's status lines."""
     plan = plan if plan is not None else (
         "0 upgraded, 3 newly installed, 0 to remove and 0 not upgraded.\n"
-        "Need to get 0 B/1234 kB of archives.\n"
+        "Need to get 1000 kB/1234 kB of archives.\n"
         "After this operation, 5678 kB of additional disk space will be used.\n")
     script = path / "fake-apt"
     script.write_text(f"""#!/bin/bash
@@ -148,9 +148,9 @@ def test_setup_says_what_it_installs_and_shows_its_progress(shared_dir, update, 
     assert lines[:2] == [
         "setup: updating the package lists",
         f"setup: for trying the set-up: 3 Debian packages to install ({MISSING}, and what they "
-        "need), 0 B to download, 5678 kB of disk"]
+        "need), 1000 kB to download, 5678 kB of disk"]
     # One line a tenth, never dpkg's own.
-    assert lines[2:-2] == [f"setup: downloaded {p}% of 0 B" for p in (0, 20, 40, 60, 80, 100)] + \
+    assert lines[2:-2] == [f"setup: downloaded {p}% of 1000 kB" for p in (0, 20, 40, 60, 80, 100)] + \
         [f"setup: installed {p}%" for p in (0, 30, 60, 90)], run.stdout
     assert lines[-2].startswith("setup: installed 3 packages in ")
     assert lines[-1] == f"  sudo apt-get purge {MISSING} && sudo apt-get autoremove"
