@@ -336,3 +336,47 @@ def test_has_desktop_finds_none_on_this_ci_machine():
                          text=True, timeout=60, env={k: v for k, v in os.environ.items()
                                                      if k not in ("DISPLAY", "WAYLAND_DISPLAY")})
     assert run.returncode == 1, run.stdout
+
+
+# Each case: whether the user has a sudo, and the lines the test command must end with. The user
+# is nobody when the tests run as root.
+DESKTOP_RUNS = [
+    pytest.param(False, [
+        "test: running the suite in a private Debian system needs root; this user is not root and "
+        "there is no sudo.",
+        "Run it as root (sudo $TEST), or run MIXER_TEST_HERE=1 $TEST, which installs the suite's "
+        "tools on this machine itself."], id="no sudo"),
+    pytest.param(True, [], id="sudo"),
+]
+
+
+@pytest.mark.parametrize("has_sudo, said", DESKTOP_RUNS)
+def test_test_command_on_a_desktop_installs_nothing_and_hands_over(shared_dir, has_sudo, said):
+    # The scripts beside a stand-in for the private system's run, which records its arguments; the
+    # set-up is missing altogether, so reaching it would fail the run.
+    for name in ("test.sh", "has-desktop.sh", "lib/root.sh"):
+        readable_copy(shared_dir, name)
+    private = shared_dir / "scripts" / "test-on-debian.sh"
+    private.write_text(f"#!/bin/bash\necho \"$*\" > {shared_dir / 'private-run'}\n")
+    private.chmod(0o755)
+    bin_dir = tool_dir(shared_dir / "bin", ["bash", "dirname", "id", "cat", "awk",
+                                            "dpkg-query"])
+    if has_sudo:
+        fake_sudo(bin_dir, password_needed=False)
+        (bin_dir / "fake-apt").write_text('#!/bin/bash\nexec "$@"\n')
+        (bin_dir / "fake-apt").chmod(0o755)
+    test = str(shared_dir / "scripts" / "test.sh")
+    run = subprocess.run([*(as_user("nobody") if AS_ROOT else []), shutil.which("bash"), test],
+                         env={"PATH": str(bin_dir), "DISPLAY": ":0", "HOME": str(shared_dir)},
+                         stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60,
+                         start_new_session=True)
+    lines = run.stdout.splitlines()
+    assert lines[0] == ("test: this machine is a desktop (a graphical session, DISPLAY=:0): the "
+                        "suite runs in a private Debian system, and installs nothing here")
+    if has_sudo:
+        assert run.returncode == 0, run.stderr
+        assert (shared_dir / "private-run").read_text() == "--worktree\n"
+    else:
+        assert run.returncode == 1
+        assert run.stderr.splitlines() == [line.replace("$TEST", test) for line in said]
+        assert not (shared_dir / "private-run").exists()
