@@ -38,8 +38,14 @@ def bare_environment(tmp_path, extra):
 
 
 def allow_core_files():
-    """Lets the kernel write a core file, as a system that keeps them does."""
-    resource.setrlimit(resource.RLIMIT_CORE, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+    """Lets the kernel write a core file, as a system that keeps them does, as far as the limit
+    this process was given allows: under sudo the hard limit may be 0, and then no core file can
+    be written at all."""
+    try:
+        resource.setrlimit(resource.RLIMIT_CORE, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+    except (ValueError, OSError):
+        _, hard = resource.getrlimit(resource.RLIMIT_CORE)
+        resource.setrlimit(resource.RLIMIT_CORE, (hard, hard))
 
 
 @pytest.mark.parametrize("extra, line", CASES)
