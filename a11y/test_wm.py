@@ -197,6 +197,31 @@ def test_window_opens_centred_and_closes(mixer, wm):
     assert mixer.status(30) == 0
 
 
+def icons(mixer):
+    """The window's icons as _NET_WM_ICON holds them: {(width, height): ARGB pixels, row by row}."""
+    data = mixer.x.prop(mixer.win, "_NET_WM_ICON") or []
+    found = {}
+    while len(data) >= 2:
+        width, height = data[0], data[1]
+        found[(width, height)] = data[2:2 + width * height]
+        data = data[2 + width * height:]
+    return found
+
+
+@pytest.mark.parametrize("wm", [*MANAGERS, pytest.param(None, id="without_a_manager")])
+def test_window_shows_its_own_icon(mixer, wm):
+    """The window's icon, which title bars, task bars and window lists show: the program's own in
+    each size it sets, not none (no manager gives one) nor a manager's stand-in (openbox sets its
+    own where the program sets none). The program's is a dark tile whose corners are clear, with
+    white where its three lights meet."""
+    found = wait_for(lambda: icons(mixer), 30, "_NET_WM_ICON")
+    assert {(16, 16), (32, 32), (48, 48)} <= set(found), sorted(found)
+    for (width, height), pixels in found.items():
+        corner, centre = pixels[0], pixels[(height * 17 // 32) * width + width // 2]
+        assert corner >> 24 == 0, f"{width}x{height}: the corner is not clear: {corner:08x}"
+        assert centre == 0xffffffff, f"{width}x{height}: the centre is {centre:08x}, not white"
+
+
 # The managers that keep a work area (_NET_WORKAREA) of the root window's size. Qt takes its screens
 # from the RandR outputs, whose modes Xvfb cannot change; i3, like no manager at all, keeps no work
 # area, and the window would not learn of the change here.

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QIcon>
 #include <QScreen>
 #include <algorithm>
 #include <cstdio>
@@ -74,6 +75,14 @@ int main(int argc, char** argv) {
     // Lets the desktop match the window to its menu entry and icon, also where the window class
     // does not (Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.colourmixer.ColourMixer"));
+    // The window's icon, which title bars and window lists show: the one installed in the icon
+    // theme, else the copy built into the program (run from its build tree, or where the theme
+    // holds none), in the sizes they ask for.
+    QIcon builtIn;
+    for (const int size : {16, 24, 32, 48, 64})
+        builtIn.addFile(QStringLiteral(":/icon/%1x%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("org.colourmixer.ColourMixer"), builtIn));
     window::MainWindow window;
     window.show();
     const int status = app.exec();

@@ -2,7 +2,9 @@
 # Checks the tree that `cmake --install` made under a prefix (see check-install.sh) as the
 # desktop sees it: exactly the expected files; the desktop entry starts the program by its path as
 # installed (INSTALLED_PREFIX/bin/colourmixer, which need not be on PATH), executable, and its
-# icon is there; every fixed-size icon has the size its folder names; the copyright
+# icon is there; every fixed-size icon has the size its folder names and is the drawing at that
+# size; the icons load as GNOME's shell loads them (gdk-pixbuf, whose SVG loader knows a file by
+# "<svg" in its first bytes) and as Qt's icon engines do (harness/iconload, $ICONLOAD); the copyright
 # file carries the project's licence and the picture's, and the picture's notice is beside it.
 # Usage: check-tree.sh PREFIX EXPECTED_FILES LICENSE INSTALLED_PREFIX
 set -euo pipefail
@@ -30,7 +32,27 @@ for png in "$prefix"/share/icons/hicolor/*x*/apps/*.png; do
     [[ "$(basename "$png" .png)" == "$icon" ]] || fail "$png is not named after the entry's icon"
     size=$(identify -format '%wx%h' "$png")
     [[ "$size" == "$folder" ]] || fail "$png is $size, its folder says $folder"
+    # The drawing at that size, as rsvg-convert draws it (scripts/icons.sh); where another
+    # librsvg smooths an edge otherwise, a few levels on one pixel in a hundred are let through.
+    drawn=$(mktemp --suffix=.png)
+    rsvg-convert --width="${size%x*}" --height="${size%x*}" --keep-aspect-ratio \
+        --output="$drawn" "$prefix/share/icons/hicolor/scalable/apps/$icon.svg"
+    differ=$(compare -metric AE -fuzz 10% "$png" "$drawn" null: 2>&1 || true)
+    rm -f "$drawn"
+    [[ "$differ" =~ ^[0-9]+$ ]] && ((differ <= ${size%x*} * ${size%x*} / 100)) || fail "$png is not the drawing at $size ($differ pixels differ): run scripts/icons.sh"
 done
+
+# As GNOME's dash and overview load the entry's icon, and as a Qt desktop does.
+svg=$prefix/share/icons/hicolor/scalable/apps/$icon.svg
+thumbnail=$(mktemp --suffix=.png)
+if gdk-pixbuf-thumbnailer -s 48 "$svg" "$thumbnail" 2>/dev/null; then
+    [[ "$(identify -format '%wx%h' "$thumbnail")" == 48x48 ]] || fail "gdk-pixbuf draws $svg at another size"
+else
+    fail "gdk-pixbuf cannot load $svg"
+fi
+rm -f "$thumbnail"
+QT_QPA_PLATFORM=offscreen "$ICONLOAD" 48 "$svg" "$prefix"/share/icons/hicolor/*x*/apps/"$icon".png >/dev/null ||
+    fail "Qt's icon engines cannot load the icons: $(QT_QPA_PLATFORM=offscreen "$ICONLOAD" 48 "$svg" 2>&1)"
 
 doc=$prefix/share/doc/colourmixer
 # The licence text stands in the copyright file indented by one space, blank lines as " .".
