@@ -43,11 +43,14 @@ purpose=$(printf '%s; ' "${purposes[@]}")
 purpose=${purpose%; }
 install_line="apt-get update && apt-get install --no-install-recommends ${missing[*]}"
 
+# "1 package", "3 packages".
+packages() { if [[ "$1" == 1 ]]; then echo "1 $2"; else echo "$1 $2s"; fi; }
+
 # Whether a terminal is there to ask on: the one this runs in, whatever its standard input is.
 has_terminal() { { : </dev/tty; } 2>/dev/null; }
 
 . "$here/lib/root.sh"
-root_or_explain setup "installing ${#missing[@]} Debian packages" \
+root_or_explain setup "installing $(packages ${#missing[@]} "Debian package")" \
     "Run this again as root, or have someone who can install packages run:
   $install_line"
 
@@ -82,7 +85,7 @@ disk=$(sed -n 's/^After this operation, \(.*\) of additional disk space will be 
 if [[ -z "$new" || "$new" == 0 ]]; then
     exit 0  # what is missing is provided by packages already installed
 fi
-echo "setup: for $purpose: $new Debian packages to install (${missing[*]}, and what they need), ${download:-nothing} to download, ${disk:-no more} of disk"
+echo "setup: for $purpose: $(packages "$new" "Debian package") to install (${missing[*]}, and what they need), ${download:-nothing} to download, ${disk:-no more} of disk"
 if has_terminal && [[ "${MIXER_SETUP_YES:-}" != 1 && -z "${CI:-}" ]]; then
     read -r -p "setup: install them? [Y/n] " answer </dev/tty
     if [[ "$answer" =~ ^[nN] ]]; then
@@ -118,5 +121,5 @@ if [[ $status -ne 0 ]]; then
     echo "setup: apt-get install failed (status $status); its whole output is in $log" >&2
     exit 1
 fi
-echo "setup: installed $new packages in $((SECONDS - started)) s; to remove them again:"
+echo "setup: installed $(packages "$new" package) in $((SECONDS - started)) s; to remove them again:"
 echo "  sudo apt-get purge ${missing[*]} && sudo apt-get autoremove"

@@ -100,11 +100,11 @@ SETUP_TOOLS = ["bash", "dirname", "dpkg-query", "id", "cat", "sed", "grep", "awk
 # Each case: whether the user has a sudo, whether it wants a password, and what setup must say.
 CANNOT_INSTALL = [
     pytest.param(False, False, [
-        "setup: installing 1 Debian packages needs root; this user is not root and there is no sudo.",
+        "setup: installing 1 Debian package needs root; this user is not root and there is no sudo.",
         "Run this again as root, or have someone who can install packages run:",
         f"  apt-get update && apt-get install --no-install-recommends {MISSING}"], id="no sudo"),
     pytest.param(True, True, [
-        "setup: installing 1 Debian packages needs root, and sudo needs this user's password, but "
+        "setup: installing 1 Debian package needs root, and sudo needs this user's password, but "
         "there is no terminal here to",
         "type it on. Run the command again from a terminal, where sudo asks for the password; or run",
         "`sudo -v` in a terminal first, and then this command within sudo's timeout."],
