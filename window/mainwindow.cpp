@@ -60,25 +60,50 @@ QFont Font(const FontDesign& design, const QFont& dialogFont) {
 }
 
 // The colours the window was designed in: Qt's light palette, which Fusion draws it in on a desktop
-// that sets none. The window keeps them whatever palette the desktop's theme gives, a dark or a
-// high-contrast one included: the design fixes the background picture, the labels' and the
-// sample's colours, and the labels' text is legible on them in these colours only (a dark
-// palette's near-white text on the green label, for one).
+// that sets none. The window keeps them whatever palette the desktop's theme gives, a dark, a
+// high-contrast or a KDE colour scheme included: the design fixes the background picture, the
+// labels' and the sample's colours, and the labels' text is legible on them in these colours only
+// (a dark palette's near-white text on the green label, for one). Every role is set, in every
+// colour group, so that none is left to the desktop: a selection's text, a focus band's inner
+// line, a link.
+struct RoleColours {
+    QPalette::ColorRole role;
+    QRgb normal;  // active and inactive
+    QRgb disabled;
+};
+constexpr RoleColours kDesignColours[] = {
+    {QPalette::WindowText, 0xff000000, 0xffbebebe},
+    {QPalette::Button, 0xffefefef, 0xffefefef},
+    {QPalette::Light, 0xffffffff, 0xffffffff},
+    {QPalette::Midlight, 0xffcacaca, 0xffcacaca},
+    {QPalette::Dark, 0xff9f9f9f, 0xffbebebe},
+    {QPalette::Mid, 0xffb8b8b8, 0xffb8b8b8},
+    {QPalette::Text, 0xff000000, 0xffbebebe},
+    {QPalette::BrightText, 0xffffffff, 0xffffffff},
+    {QPalette::ButtonText, 0xff000000, 0xffbebebe},
+    {QPalette::Base, 0xffffffff, 0xffefefef},
+    {QPalette::Window, 0xffefefef, 0xffefefef},
+    {QPalette::Shadow, 0xff767676, 0xffb1b1b1},
+    {QPalette::Highlight, 0xff308cc6, 0xff919191},
+    {QPalette::HighlightedText, 0xffffffff, 0xffffffff},
+    {QPalette::Link, 0xff0000ff, 0xff0000ff},
+    {QPalette::LinkVisited, 0xffff00ff, 0xffff00ff},
+    {QPalette::AlternateBase, 0xfff7f7f7, 0xfff7f7f7},
+    {QPalette::ToolTipBase, 0xffffffdc, 0xffffffdc},
+    {QPalette::ToolTipText, 0xff000000, 0xff000000},
+    {QPalette::PlaceholderText, 0x80000000, 0x80000000},
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    {QPalette::Accent, 0xff308cc6, 0xff919191},
+#endif
+};
+
 QPalette DesignPalette() {
-    const QColor ground(239, 239, 239), grey(190, 190, 190);
-    QPalette p(Qt::black, ground, Qt::white, QColor(159, 159, 159), QColor(184, 184, 184),
-               Qt::black, Qt::white, Qt::white, ground);
-    p.setColor(QPalette::Midlight, QColor(202, 202, 202));
-    p.setColor(QPalette::Shadow, QColor(118, 118, 118));
-    p.setColor(QPalette::Highlight, QColor(48, 140, 198));
-    p.setColor(QPalette::AlternateBase, QColor(247, 247, 247));
-    p.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 128));
-    for (QPalette::ColorRole role :
-         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::Dark})
-        p.setColor(QPalette::Disabled, role, grey);
-    p.setColor(QPalette::Disabled, QPalette::Base, ground);
-    p.setColor(QPalette::Disabled, QPalette::Shadow, QColor(177, 177, 177));
-    p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(145, 145, 145));
+    QPalette p;
+    for (const RoleColours& c : kDesignColours) {
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            p.setColor(group, c.role, QColor::fromRgba(c.normal));
+        p.setColor(QPalette::Disabled, c.role, QColor::fromRgba(c.disabled));
+    }
     return p;
 }
 
