@@ -10,31 +10,25 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTimer>
 #include <QToolTip>
-#include <QWindow>
 #include <algorithm>
 #include <cstring>
 
 #include "accessibletext.h"
 #include "controls.h"
 #include "design.h"
+#include "keeping.h"
 #include "picture.h"
-#include "x11frame.h"
 
 namespace window {
 
 namespace {
 
 using mixer::Control;
-
-// The states that the window, having one size, does not take.
-constexpr Qt::WindowStates kForced = Qt::WindowMaximized | Qt::WindowFullScreen;
 
 // No free font has the design's face "MS Sans Serif"; the first of these that the system has
 // stands in for it: they have its widths, so that every caption fits its box. The window names
@@ -129,23 +123,6 @@ QAccessibleInterface* AccessibleWindow(const QString& className, QObject* object
     return nullptr;
 }
 
-// Where a rectangle that stands at `place` stands the least moved to lie in the work area; where it
-// is larger than the area, its top and left edges at the area's.
-QPoint MovedInto(const QRect& area, const QRect& place) {
-    const int x = std::min(place.left(), area.left() + area.width() - place.width());
-    const int y = std::min(place.top(), area.top() + area.height() - place.height());
-    return {std::max(x, area.left()), std::max(y, area.top())};
-}
-
-// Where a rectangle of this size stands centred in the work area, but with its top and left edges
-// never outside it: on a screen smaller than the window, the title bar, which moves and closes
-// the window, stays on the screen.
-QPoint CentredIn(const QRect& area, const QSize& size) {
-    QRect centred(QPoint(), size);
-    centred.moveCenter(area.center());
-    return MovedInto(area, centred);
-}
-
 MultiLineBox* BuildMultiLineBox(const ControlDesign& c, QWidget* parent) {
     auto* box = new MultiLineBox(parent, c.hideSelection);
     box->setMaxLength(c.maxLength);
@@ -194,6 +171,7 @@ MainWindow::MainWindow(QWidget* parent, const ToolkitWrapper& wrap)
     Q_UNUSED(factoryInstalled);
     build();
     bind();
+    new Keeping(this);
 }
 
 void MainWindow::setEndProgram(std::function<void()> endProgram) {
@@ -321,26 +299,11 @@ void MainWindow::build() {
     tk_.addBox(Control::txtHex, txtHex_);
 
     txtColor_->setFocus();
-
-    // The window has no owner: it opens centred on its screen. Its frame is not known before the
-    // window manager puts it around the window; centreFrame then centres the frame.
-    if (QScreen* s = screen()) move(CentredIn(s->availableGeometry(), size()));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!caretPlaced_) placeCaret();
-    // Before the native window is mapped: the window manager reads the hints as it maps it.
-    if (event->spontaneous() || !windowHandle()) return;
-    DeclareFixedFrame(this);
-    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
-        windowHandle()->installEventFilter(this);  // once: Qt keeps no filter twice
-        connect(windowHandle(), &QWindow::windowStateChanged, this, &MainWindow::makeRoomFor,
-                Qt::UniqueConnection);
-    }
-    connect(windowHandle(), &QWindow::screenChanged, this, &MainWindow::watchScreen,
-            Qt::UniqueConnection);
-    watchScreen(screen());
 }
 
 // The caret starts at the sample's words rather than on the spaces above them: a screen reader
@@ -355,127 +318,6 @@ void MainWindow::placeCaret() {
             break;
         }
     }
-}
-
-void MainWindow::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange) return;
-    // Out of a state that made room (makeRoomFor): the one size again.
-    if (!(windowState() & kForced) && maximumSize() != minimumSize()) setMaximumSize(minimumSize());
-    keepDesign();
-}
-
-void MainWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    keepDesign();
-}
-
-bool MainWindow::inExchange() const {
-    // Longer than a manager takes to answer a turn-down, shorter than a user takes to ask again.
-    constexpr qint64 kExchangeMs = 1000;
-    return exchange_.isValid() && exchange_.elapsed() < kExchangeMs;
-}
-
-// The window has one size and no maximised or full-screen state; its size hints say so, but some
-// window managers size it or change its state when asked all the same, and without a window
-// manager any client can size it. The window turns each such change down: it asks for its normal
-// state back, then for its size where it stood before (a manager leaving a state puts the window
-// where Qt's last request said, the state's place). A manager that forces the same change again
-// straight after a turn-down insists, and keeps what it forced until the window is back at its
-// design; the next request is turned down again, however many came before. paintEvent paints
-// whatever more the window is given.
-void MainWindow::keepDesign() {
-    // Time for a manager to carry a request out: fluxbox maximises in two steps.
-    constexpr int kSettleMs = 100;
-    const Qt::WindowStates forced = windowState() & kForced;
-    const bool exchange = inExchange();
-    if (turnDownQueued_) return;
-    if (!forced && size() == minimumSize()) {
-        if (!exchange) place_ = geometry().topLeft();  // where the user or the manager put it
-        atDesign_ = true;
-        givenIn_ = false;
-        return;
-    }
-    if (givenIn_) return;
-    // What this exchange has not turned down yet is a new request.
-    const bool turnedDown = exchange && !(forced & ~refused_);
-    if (turnedDown && atDesign_) {
-        // Forced again straight after the window was back: the manager insists.
-        givenIn_ = true;
-        return;
-    }
-    if (turnedDown && forced) return;  // the manager is still leaving the state
-    atDesign_ = false;
-    turnDownQueued_ = true;
-    QTimer::singleShot(kSettleMs, this, [this] {
-        turnDownQueued_ = false;
-        refused_ = (inExchange() ? refused_ : Qt::WindowStates()) | (windowState() & kForced);
-        exchange_.start();
-        // A state that Qt's title bar asked for is asked back of the compositor alone: the
-        // window keeps the state's size until the compositor has granted the way back.
-        if (maximumSize() != minimumSize()) {
-            windowHandle()->setWindowStates(windowHandle()->windowStates() & ~kForced);
-            return;
-        }
-        // A state is left first; the size and place are asked for once the manager has left it.
-        if (windowState() & kForced)
-            setWindowState(windowState() & ~kForced);
-        else
-            setGeometry(QRect(place_, minimumSize()));
-    });
-}
-
-// Where the compositor draws no title bar (Wayland: weston, or sway with "border csd"), Qt draws
-// its own, with maximise and minimise buttons whatever the window's flags say, and its maximise
-// button asks the compositor for the state itself. A compositor that grants it (weston's desktop
-// shell) requires the window to take the screen's size, which Qt holds the window from at its
-// maximum size: the compositor would end the connection, and the program with it. So, as the state
-// is asked for (before the compositor's answer), or reported, the window lifts its maximum: it
-// takes the state's size, paints the rest in its colour and asks the state back (keepDesign), and
-// once the compositor reports it gone, it has its one size again. Under X the window manager
-// alone sets the state, and the size hints stay: the window watches for the request on Wayland
-// only.
-void MainWindow::makeRoomFor(Qt::WindowState state) {
-    if ((state & kForced) && !(windowState() & kForced)) {
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        // The user asked, however soon after the last turn-down: a new request, no insistence.
-        exchange_.invalidate();
-        givenIn_ = false;
-    }
-}
-
-void MainWindow::moveEvent(QMoveEvent* event) {
-    QWidget::moveEvent(event);
-    if (centring_) centreFrame();
-    keepDesign();
-}
-
-// Once the window manager has framed the window, it moves the window so that the frame, as the
-// user sees it, is centred in the work area: once only, before the user can have moved it.
-void MainWindow::centreFrame() {
-    QScreen* s = screen();
-    const QRect frame = frameGeometry();
-    if (!s || frame == geometry()) return;  // no frame yet, or no window manager to draw one
-    centring_ = false;
-    const QPoint centred = CentredIn(s->availableGeometry(), frame.size());
-    if (centred != frame.topLeft()) move(centred);
-}
-
-// When the screen shrinks, a monitor goes or a panel takes more of it, the window comes back into
-// the work area, moved as little as it takes.
-void MainWindow::watchScreen(QScreen* s) {
-    if (!s) return;
-    connect(s, &QScreen::availableGeometryChanged, this, &MainWindow::keepOnScreen,
-            Qt::UniqueConnection);
-    keepOnScreen();
-}
-
-void MainWindow::keepOnScreen() {
-    QScreen* s = screen();
-    if (!s) return;
-    const QRect frame = frameGeometry();
-    const QPoint into = MovedInto(s->availableGeometry(), frame);
-    if (into != frame.topLeft()) move(into);
 }
 
 void MainWindow::bind() {
@@ -533,15 +375,6 @@ int PhysicalLetter(const QKeyEvent& key) {
 // no letter for the access keys and the standard shortcuts, a chord of Ctrl or Alt is taken as
 // the letter of the key's place: an access key is pressed, a shortcut sent to the control again.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    // Under Wayland, Qt paints an exposed window into a new buffer, all transparent, when it
-    // draws the title bar itself (the buffer holds the bar too), and of the window's widgets it
-    // paints only those it takes to be uncovered: an opaque control (a label that fills its
-    // background, a text box's inside) would stay transparent and show the desktop through it
-    // (Qt 6.4; 6.8 and 6.11 paint them). Every control is painted again.
-    if (watched == windowHandle() && event->type() == QEvent::Expose) {
-        for (QWidget* control : findChildren<QWidget*>()) control->update();
-        return false;
-    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);

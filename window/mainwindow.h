@@ -4,9 +4,10 @@
 // The window itself decides nothing. A slider's Scroll or Change, a button's Click and a box's
 // Change each call one member of mixer::Form1, which reads the sliders and writes the sample and
 // the boxes back through QtToolkit. Events that the binding list does not name run no procedure.
+// The window's exchange with window managers, compositors and screens is its Keeping's
+// (keeping.h): the form gives the window its one size and paints whatever more it is given.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
 #include <functional>
@@ -18,7 +19,6 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QScreen;
 
 namespace window {
 
@@ -51,33 +51,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
     void bind();
     void accessKey(Qt::Key letter);
-    void keepDesign();
-    bool inExchange() const;  // a turn-down's exchange with the manager still goes on
-    void makeRoomFor(Qt::WindowState state);
-    void centreFrame();
-    void watchScreen(QScreen* screen);
-    void keepOnScreen();
     void placeCaret();
 
-    // The turn-downs of a size or state forced on the window (keepDesign). An exchange is one
-    // request and the manager's answers to the window's turn-downs: it lasts while they follow
-    // each other closely.
-    QElapsedTimer exchange_;    // since the last turn-down
-    Qt::WindowStates refused_;  // the states turned down in this exchange
-    QPoint place_;              // the client area's place at its design, before the exchange
-    bool atDesign_ = true;      // back at its size and normal state since the last turn-down
-    bool givenIn_ = false;      // a manager insisted: the window keeps what it forced
-    bool turnDownQueued_ = false;
-    bool centring_ = true;      // until the window manager's frame is known
     bool caretPlaced_ = false;  // the sample's caret, placed as the window is first shown
 
     QtToolkit tk_;

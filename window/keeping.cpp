@@ -1,0 +1,250 @@
+#include "keeping.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QRegion>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+
+#include "x11frame.h"
+
+namespace window {
+
+namespace {
+
+// The states that the window, having one size, does not take.
+constexpr Qt::WindowStates kForced = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+// Longer than a manager takes to answer a turn-down, shorter than a user takes to ask again.
+constexpr qint64 kExchangeMs = 1000;
+
+// Time for a manager to carry a request out: fluxbox maximises in two steps.
+constexpr int kSettleMs = 100;
+
+// The screen where a new window belongs, as GNOME Shell and KWin place one: the one that holds
+// the pointer, else the primary one.
+QScreen* ScreenForNewWindow() {
+    if (QScreen* s = QGuiApplication::screenAt(QCursor::pos())) return s;
+    return QGuiApplication::primaryScreen();
+}
+
+// The work areas of all the screens together.
+QRegion WorkAreas() {
+    QRegion areas;
+    for (const QScreen* s : QGuiApplication::screens()) areas += s->availableGeometry();
+    return areas;
+}
+
+// The screen whose work area holds most of `frame`, else the window's own.
+QScreen* ScreenHoldingMost(const QRect& frame, QScreen* own) {
+    QScreen* best = own;
+    qint64 most = 0;
+    for (QScreen* s : QGuiApplication::screens()) {
+        const QRect common = s->availableGeometry() & frame;
+        const qint64 area = qint64(common.width()) * common.height();
+        if (area > most) {
+            most = area;
+            best = s;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+QPoint MovedInto(const QRect& area, const QRect& place) {
+    const int x = std::min(place.left(), area.left() + area.width() - place.width());
+    const int y = std::min(place.top(), area.top() + area.height() - place.height());
+    return {std::max(x, area.left()), std::max(y, area.top())};
+}
+
+QPoint CentredIn(const QRect& area, const QSize& size) {
+    QRect centred(QPoint(), size);
+    centred.moveCenter(area.center());
+    return MovedInto(area, centred);
+}
+
+Keeping::Keeping(QWidget* window) : QObject(window), window_(window) {
+    window->installEventFilter(this);
+    // The window has no owner: it opens centred on the screen where a new window belongs. Before
+    // its native window is made, a widget's screen is the one that holds its middle. Its frame is
+    // not known before the window manager puts it around the window; centreFrame then centres the
+    // frame.
+    if (QScreen* s = ScreenForNewWindow()) {
+        window->setScreen(s);
+        window->move(CentredIn(s->availableGeometry(), window->size()));
+    }
+    // A monitor that goes takes its screen with it; Qt moves the windows on it to another screen,
+    // where they may stand beyond every work area.
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this,
+            [this] { QTimer::singleShot(0, this, &Keeping::keepOnScreen); });
+}
+
+bool Keeping::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_) {
+        switch (event->type()) {
+        case QEvent::Show:
+            // Before the native window is mapped: the window manager reads the hints as it maps
+            // it.
+            if (!static_cast<QShowEvent*>(event)->spontaneous() && window_->windowHandle()) shown();
+            break;
+        case QEvent::WindowStateChange:
+            // Out of a state that made room (makeRoomFor): the one size again.
+            if (!(window_->windowState() & kForced) &&
+                window_->maximumSize() != window_->minimumSize())
+                window_->setMaximumSize(window_->minimumSize());
+            keepDesign();
+            break;
+        case QEvent::Resize: keepDesign(); break;
+        case QEvent::Move:
+            if (centring_) centreFrame();
+            keepDesign();
+            break;
+        default: break;
+        }
+        return false;
+    }
+    // Under Wayland, Qt paints an exposed window into a new buffer, all transparent, when it
+    // draws the title bar itself (the buffer holds the bar too), and of the window's widgets it
+    // paints only those it takes to be uncovered: an opaque control (a label that fills its
+    // background, a text box's inside) would stay transparent and show the desktop through it
+    // (Qt 6.4; 6.8 and 6.11 paint them). Every control is painted again.
+    if (watched == window_->windowHandle() && event->type() == QEvent::Expose)
+        for (QWidget* control : window_->findChildren<QWidget*>()) control->update();
+    return false;
+}
+
+void Keeping::shown() {
+    DeclareFixedFrame(window_);
+    QWindow* native = window_->windowHandle();
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        native->installEventFilter(this);  // once: Qt keeps no filter twice
+        connect(native, &QWindow::windowStateChanged, this, &Keeping::makeRoomFor,
+                Qt::UniqueConnection);
+    }
+    connect(native, &QWindow::screenChanged, this, &Keeping::screenChanged, Qt::UniqueConnection);
+    screenChanged(window_->screen());
+}
+
+bool Keeping::inExchange() const {
+    return exchange_.isValid() && exchange_.elapsed() < kExchangeMs;
+}
+
+// The window turns each size or state forced on it down: it asks for its normal state back, then
+// for its size where it stood before (a manager leaving a state puts the window where Qt's last
+// request said, the state's place). A manager that forces the same change again straight after
+// a turn-down insists, and keeps what it forced until the window is back at its design.
+void Keeping::keepDesign() {
+    const QSize design = window_->minimumSize();
+    const Qt::WindowStates forced = window_->windowState() & kForced;
+    const bool exchange = inExchange();
+    if (turnDownQueued_) return;
+    if (!forced && window_->size() == design) {
+        if (!exchange) place_ = window_->geometry().topLeft();  // where the user or manager put it
+        atDesign_ = true;
+        givenIn_ = false;
+        return;
+    }
+    if (givenIn_) return;
+    // What this exchange has not turned down yet is a new request.
+    const bool turnedDown = exchange && !(forced & ~refused_);
+    // Forced again straight after the window was back: the manager insists. A size that Qt gives
+    // the window as it crosses onto a screen of another scale is no manager's.
+    const bool rescaled = rescaled_.isValid() && rescaled_.elapsed() < kExchangeMs;
+    if (turnedDown && atDesign_ && !rescaled) {
+        givenIn_ = true;
+        return;
+    }
+    if (turnedDown && forced) return;  // the manager is still leaving the state
+    atDesign_ = false;
+    turnDownQueued_ = true;
+    QTimer::singleShot(kSettleMs, this, [this, rescaled] {
+        turnDownQueued_ = false;
+        refused_ =
+            (inExchange() ? refused_ : Qt::WindowStates()) | (window_->windowState() & kForced);
+        exchange_.start();
+        // A state that Qt's title bar asked for is asked back of the compositor alone: the
+        // window keeps the state's size until the compositor has granted the way back.
+        if (window_->maximumSize() != window_->minimumSize()) {
+            QWindow* native = window_->windowHandle();
+            native->setWindowStates(native->windowStates() & ~kForced);
+            return;
+        }
+        // A state is left first; the size and place are asked for once the manager has left it.
+        // After a change of scale the window stands where the user dropped it, in the new
+        // screen's coordinates: only its size is asked back.
+        if (window_->windowState() & kForced)
+            window_->setWindowState(window_->windowState() & ~kForced);
+        else if (rescaled)
+            window_->resize(window_->minimumSize());
+        else
+            window_->setGeometry(QRect(place_, window_->minimumSize()));
+    });
+}
+
+// Where the compositor draws no title bar (Wayland: weston, or sway with "border csd"), Qt draws
+// its own, with maximise and minimise buttons whatever the window's flags say, and its maximise
+// button asks the compositor for the state itself. A compositor that grants it (weston's desktop
+// shell) requires the window to take the screen's size, which Qt holds the window from at its
+// maximum size: the compositor would end the connection, and the program with it. So, as the state
+// is asked for (before the compositor's answer), or reported, the window lifts its maximum: it
+// takes the state's size, paints the rest in its colour and asks the state back (keepDesign), and
+// once the compositor reports it gone, it has its one size again. Under X the window manager
+// alone sets the state, and the size hints stay: the window watches for the request on Wayland
+// only.
+void Keeping::makeRoomFor(Qt::WindowState state) {
+    if ((state & kForced) && !(window_->windowState() & kForced)) {
+        window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        // The user asked, however soon after the last turn-down: a new request, no insistence.
+        exchange_.invalidate();
+        givenIn_ = false;
+    }
+}
+
+// Once the window manager has framed the window, it moves the window so that the frame, as the
+// user sees it, is centred in the work area: once only, before the user can have moved it.
+void Keeping::centreFrame() {
+    QScreen* s = window_->screen();
+    const QRect frame = window_->frameGeometry();
+    if (!s || frame == window_->geometry()) return;  // no frame yet, or no manager to draw one
+    centring_ = false;
+    const QPoint centred = CentredIn(s->availableGeometry(), frame.size());
+    if (centred != frame.topLeft()) window_->move(centred);
+}
+
+// The window has crossed onto another screen, by the user's move or as a monitor went. It watches
+// the new screen's work area; a move by the user stays where the user put it. Onto a screen of
+// another scale, Qt sizes the window anew for that scale.
+void Keeping::screenChanged(QScreen* s) {
+    if (!s) return;
+    connect(s, &QScreen::availableGeometryChanged, this, &Keeping::keepOnScreen,
+            Qt::UniqueConnection);
+    const qreal ratio = s->devicePixelRatio();
+    if (ratio_ != 0 && ratio != ratio_) {
+        rescaled_.start();
+        exchange_.invalidate();
+        givenIn_ = false;
+        place_ = window_->geometry().topLeft();
+    }
+    ratio_ = ratio;
+    keepOnScreen();
+}
+
+// A window that lies wholly in the screens' work areas stays where it is, across the boundary of
+// two monitors too; one that does not comes back into the work area of the screen that holds
+// most of it, moved as little as it takes.
+void Keeping::keepOnScreen() {
+    QScreen* own = window_->screen();
+    if (!own) return;
+    const QRect frame = window_->frameGeometry();
+    if ((QRegion(frame) - WorkAreas()).isEmpty()) return;
+    const QPoint into = MovedInto(ScreenHoldingMost(frame, own)->availableGeometry(), frame);
+    if (into != frame.topLeft()) window_->move(into);
+}
+
+}  // namespace window
