@@ -83,14 +83,17 @@ class Session:
     desktop shell, where Qt draws the window's title bar, in a window of Xvfb at the top left of
     its screen, the size of the session: the test's X connection types and clicks into it
     through weston and reads it back by screenshots. Shell "sway" runs sway headless, with no
-    input, its windows' title bars drawn by Qt ("border csd"); Session.grim() reads the screen."""
+    input, its windows' title bars drawn by Qt ("border csd"); Session.grim() reads the screen.
+    monitors splits Xvfb's screen into RandR monitors, as two monitors side by side make it:
+    [(name, (x, y, width, height)), ...], the first one primary (see set_monitors)."""
 
     def __init__(self, root, platform="xcb", dpi=96, size=(1280, 1024), wm="openbox", bus=True,
-                 accessibility=True, env=None, depth=24, shell="kiosk"):
+                 accessibility=True, env=None, depth=24, shell="kiosk", monitors=None):
         self.root = Path(root)
         # weston is its own window manager.
         self.platform, self.dpi, self.size, self.depth = platform, dpi, size, depth
         self.shell = shell
+        self.monitors = monitors
         self.wm = wm if platform == "xcb" else None
         self.bus, self.accessibility = bus or accessibility, accessibility
         self.extra_env = env or {}
@@ -142,6 +145,8 @@ class Session:
                 self._start_weston()
         else:
             self._start_x()
+            if self.monitors:
+                self.set_monitors(self.monitors)
             if self.bus:
                 self._start_bus()
         if self.accessibility:
@@ -198,6 +203,24 @@ class Session:
         # Qt on X takes its logical DPI, and with it its scale, from Xft.dpi alone.
         subprocess.run(["xrdb", "-nocpp", "-merge"], input=f"Xft.dpi: {self.dpi}\n", text=True,
                        env=self.env, check=True)
+
+    def set_monitors(self, monitors, primary=None):
+        """Makes the screen's RandR monitors these, [(name, (x, y, width, height)), ...]; the
+        first takes over Xvfb's one output (whose monitor the server makes by itself otherwise),
+        the others stand for outputs of their own. primary names the primary one (by default the
+        first). The monitors there before are removed. At 96 DPI: 3.78 pixels a millimetre."""
+        primary = primary or monitors[0][0]
+        listed = subprocess.run(["xrandr", "--listmonitors"], env=self.env, check=True,
+                                capture_output=True, text=True).stdout.splitlines()[1:]
+        for line in listed:  # " 0: *A 1920/508x1080/286+0+0  screen"
+            name = line.split()[1].lstrip("*+")
+            if name != "screen":
+                subprocess.run(["xrandr", "--delmonitor", name], env=self.env, check=True)
+        for i, (name, (x, y, width, height)) in enumerate(monitors):
+            geometry = f"{width}/{round(width / 3.78)}x{height}/{round(height / 3.78)}+{x}+{y}"
+            subprocess.run(["xrandr", "--setmonitor", ("*" if name == primary else "") + name,
+                            geometry, "screen" if i == 0 else "none"], env=self.env, check=True,
+                           capture_output=True)
 
     def _start_bus(self):
         bus = self._popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],

@@ -80,9 +80,10 @@ Keeping::Keeping(QWidget* window) : QObject(window), window_(window) {
         window->move(CentredIn(s->availableGeometry(), window->size()));
     }
     // A monitor that goes takes its screen with it; Qt moves the windows on it to another screen,
-    // where they may stand beyond every work area.
+    // where they may stand beyond every work area. Once Qt has placed the window on its new
+    // screen (of another scale, maybe), it comes back into a work area.
     connect(qGuiApp, &QGuiApplication::screenRemoved, this,
-            [this] { QTimer::singleShot(0, this, &Keeping::keepOnScreen); });
+            [this] { QTimer::singleShot(kSettleMs, this, &Keeping::keepOnScreen); });
 }
 
 bool Keeping::eventFilter(QObject* watched, QEvent* event) {
@@ -129,6 +130,7 @@ void Keeping::shown() {
     }
     connect(native, &QWindow::screenChanged, this, &Keeping::screenChanged, Qt::UniqueConnection);
     screenChanged(window_->screen());
+    keepOnScreen();
 }
 
 bool Keeping::inExchange() const {
@@ -218,8 +220,10 @@ void Keeping::centreFrame() {
 }
 
 // The window has crossed onto another screen, by the user's move or as a monitor went. It watches
-// the new screen's work area; a move by the user stays where the user put it. Onto a screen of
-// another scale, Qt sizes the window anew for that scale.
+// the new screen's work area; a move by the user stays where the user put it, also where it
+// leaves part of the window beyond the screens. Onto a screen of another scale, Qt places and
+// sizes the window anew for that scale, in steps: the first size it reports is the old one's
+// pixels at the new scale, which is turned down as soon as Qt is done, in place.
 void Keeping::screenChanged(QScreen* s) {
     if (!s) return;
     connect(s, &QScreen::availableGeometryChanged, this, &Keeping::keepOnScreen,
@@ -232,7 +236,6 @@ void Keeping::screenChanged(QScreen* s) {
         place_ = window_->geometry().topLeft();
     }
     ratio_ = ratio;
-    keepOnScreen();
 }
 
 // A window that lies wholly in the screens' work areas stays where it is, across the boundary of
