@@ -95,20 +95,29 @@ if has_terminal && [[ "${MIXER_SETUP_YES:-}" != 1 && -z "${CI:-}" ]]; then
 fi
 
 # apt's status lines (APT::Status-Fd) give the download's and dpkg's progress in percent; one
-# line is shown for each tenth.
+# line is shown for each tenth, as it comes (read line by line: mawk, Debian's awk, holds back
+# what it reads from a pipe).
 progress() {
-    awk -v download="${download:-0 B}" -F: '
-        /^dlstatus:/ { step = "downloaded"; pct = $3 }
-        /^pmstatus:/ { step = "installed"; pct = $3 }
-        step != "" {
-            tenth = int(pct / 10)
-            if (step != last || tenth > shown) {
-                if (step == "downloaded") printf "setup: downloaded %d%% of %s\n", tenth * 10, download
-                else printf "setup: installed %d%%\n", tenth * 10
-                last = step; shown = tenth; fflush()
-            }
-            step = ""
-        }'
+    local line step pct tenth last="" shown=-1
+    while IFS= read -r line; do
+        case "$line" in
+        dlstatus:*) step=downloaded ;;
+        pmstatus:*) step=installed ;;
+        *) continue ;;
+        esac
+        IFS=: read -r _ _ pct _ <<<"$line"
+        pct=${pct%%.*}
+        [[ "$pct" =~ ^[0-9]+$ ]] || pct=0
+        tenth=$((pct / 10))
+        if [[ "$step" != "$last" ]] || ((tenth > shown)); then
+            if [[ "$step" == downloaded ]]; then
+                echo "setup: downloaded $((tenth * 10))% of ${download:-0 B}"
+            else
+                echo "setup: installed $((tenth * 10))%"
+            fi
+            last=$step shown=$tenth
+        fi
+    done
 }
 set +e
 "${apt[@]}" -o APT::Status-Fd=1 install -y -qq --no-install-recommends "${missing[@]}" 2>&1 |

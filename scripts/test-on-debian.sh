@@ -44,9 +44,18 @@ it under a chroot with namespaces of its own. Run it again as root, e.g.: sudo $
 MESSAGE
     exit 1
 fi
-for tool in unshare chroot git; do
+for tool in unshare chroot; do
     command -v "$tool" >/dev/null || {
         echo "test-on-debian: $tool is missing" >&2
+        exit 1
+    }
+done
+# The checkout is cloned with git, and debootstrap downloads with wget (unless the archive is a
+# folder): both are checked before anything is made.
+for tool in git wget; do
+    [[ "$tool" != wget || "${MIRROR:-}" != file:* ]] || continue
+    command -v "$tool" >/dev/null || {
+        echo "test-on-debian: $tool is missing: scripts/setup.sh private installs git and wget" >&2
         exit 1
     }
 done
@@ -107,10 +116,6 @@ if ! command -v debootstrap >/dev/null; then
     flock -u 8
     debootstrap=(env "DEBOOTSTRAP_DIR=$tools/usr/share/debootstrap" "$tools/usr/sbin/debootstrap")
 fi
-command -v wget >/dev/null || [[ "$mirror" == file:* ]] || {
-    echo "test-on-debian: debootstrap downloads with wget, which this machine lacks" >&2
-    exit 1
-}
 
 # The base system, made once; a second run of this script waits for the first to finish it.
 exec 9>"$roots/$release/lock"
@@ -180,7 +185,8 @@ mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 cd /
 exec chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    HOME=/root TERM="${TERM:-dumb}" CI="${CI:-}" MIXER_SETUP_YES=1 /bin/bash -c "$5"
+    HOME=/root TERM="${TERM:-dumb}" CI="${CI:-}" MIXER_SETUP_YES=1 COLOURMIXER_TEST_DPKG=1 \
+    /bin/bash -c "$5"
 INNER
 )
 # In the test system: apt refuses an archive whose Release files are past their expiry date, as an

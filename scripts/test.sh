@@ -7,13 +7,16 @@
 # theme) would change a desktop: its default window manager, its login sessions, the programs
 # that open pictures, the look of other Qt programs. So on a machine that is someone's desktop
 # (scripts/has-desktop.sh) the suite runs in a private Debian system of the machine's own release,
-# on the checkout as it stands (scripts/test-on-debian.sh, which needs root), and nothing is
-# installed on the machine itself. A machine without a desktop (a build or CI machine) gets the
+# on the checkout as it stands (scripts/test-on-debian.sh, which needs root), and none of the
+# suite's tools is installed on the machine itself: only git and wget, where they are missing,
+# which making that system needs (scripts/packages/private). A machine without a desktop (a build or CI machine) gets the
 # tools itself; MIXER_TEST_HERE=1 asks for that on a desktop too.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 if [[ "${MIXER_TEST_HERE:-}" != 1 ]] && desktop=$("$top/scripts/has-desktop.sh"); then
-    echo "test: this machine is a desktop ($desktop): the suite runs in a private Debian system, and installs nothing here"
+    echo "test: this machine is a desktop ($desktop): the suite runs in a private Debian system, and installs none of its tools here"
+    # What making the private system needs on the machine: git and wget, where they are missing.
+    "$top/scripts/setup.sh" private
     . "$top/scripts/lib/root.sh"
     root_or_explain test "running the suite in a private Debian system" \
         "Run it as root (sudo $0), or run MIXER_TEST_HERE=1 $0, which installs the suite's tools on this machine itself."

@@ -76,9 +76,9 @@ esac
     script.chmod(0o755)
 
 
-def run_setup(work, path_dir, stdin=subprocess.DEVNULL):
-    """The set-up on a list of one package, as nobody when the tests run as root, in a session of
-    its own, so that it has no terminal to ask on."""
+def setup_command(work, path_dir):
+    """The set-up on a list of one package, as nobody when the tests run as root, with these
+    commands on PATH: (command line, environment)."""
     scripts = work / "scripts"
     (scripts / "packages").mkdir(parents=True, mode=0o755)
     (scripts / "lib").mkdir(mode=0o755)
@@ -89,9 +89,15 @@ def run_setup(work, path_dir, stdin=subprocess.DEVNULL):
         f.chmod(0o755)
     as_other = as_user("nobody") if AS_ROOT else []
     env = {"PATH": str(path_dir), "HOME": str(work), "LANG": "C.UTF-8"}
-    return subprocess.run([*as_other, shutil.which("bash"), str(scripts / "setup.sh"), "one"],
-                          env=env, stdin=stdin, capture_output=True, text=True, timeout=60,
-                          start_new_session=True)
+    return [*as_other, shutil.which("bash"), str(scripts / "setup.sh"), "one"], env
+
+
+def run_setup(work, path_dir, stdin=subprocess.DEVNULL):
+    """The set-up (setup_command) in a session of its own, so that it has no terminal to ask
+    on."""
+    command, env = setup_command(work, path_dir)
+    return subprocess.run(command, env=env, stdin=stdin, capture_output=True, text=True,
+                          timeout=60, start_new_session=True)
 
 
 SETUP_TOOLS = ["bash", "dirname", "dpkg-query", "id", "cat", "sed", "grep", "awk", "mktemp",
@@ -157,6 +163,32 @@ def test_setup_says_what_it_installs_and_shows_its_progress(shared_dir, update, 
     ran = log.read_text().splitlines()
     assert [r.split()[-1] for r in ran] == ["update", MISSING, MISSING]
     assert ran[2].endswith(f"install -y -qq --no-install-recommends {MISSING}")
+
+
+def test_setup_shows_progress_as_it_comes(shared_dir):
+    """Each tenth's line is shown while apt is still at work, not all at the end: here apt waits
+    after its first status line until the set-up has shown it (and gives up after 20 s)."""
+    bin_dir = tool_dir(shared_dir / "bin", SETUP_TOOLS + ["seq", "sleep", "touch"])
+    fake_sudo(bin_dir, password_needed=False)
+    fake_apt(bin_dir)
+    seen, gave_up = shared_dir / "seen", shared_dir / "gave-up"
+    script = (bin_dir / "fake-apt").read_text().replace(
+        '*" install "*)\n',
+        '*" install "*)\n    echo "dlstatus:1:0:Retrieving file"\n'
+        f'    for i in $(seq 200); do [[ -e {seen} ]] && break; sleep 0.1; done\n'
+        f'    [[ -e {seen} ]] || touch {gave_up}\n')
+    (bin_dir / "fake-apt").write_text(script)
+    command, env = setup_command(shared_dir, bin_dir)
+    setup = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             text=True, start_new_session=True)
+    for line in setup.stdout:
+        if line.startswith("setup: downloaded 0%"):
+            seen.touch()
+            break
+    rest = setup.stdout.read()
+    assert setup.wait(60) == 0
+    assert not gave_up.exists(), "the first progress line came only once apt had ended"
+    assert "setup: installed 90%" in rest
 
 
 def test_setup_that_apt_cannot_do_installs_nothing(shared_dir):
@@ -352,15 +384,18 @@ DESKTOP_RUNS = [
 
 @pytest.mark.parametrize("has_sudo, said", DESKTOP_RUNS)
 def test_test_command_on_a_desktop_installs_nothing_and_hands_over(shared_dir, has_sudo, said):
-    # The scripts beside a stand-in for the private system's run, which records its arguments; the
-    # set-up is missing altogether, so reaching it would fail the run.
-    for name in ("test.sh", "has-desktop.sh", "lib/root.sh"):
+    # The scripts beside a stand-in for the private system's run, which records its arguments. The
+    # set-up has only the list of what making that system needs, which the machine has (git and
+    # wget): the build's lists are missing altogether, so reaching them would fail the run.
+    for name in ("test.sh", "has-desktop.sh", "lib/root.sh", "setup.sh", "packages/private"):
         readable_copy(shared_dir, name)
     private = shared_dir / "scripts" / "test-on-debian.sh"
     private.write_text(f"#!/bin/bash\necho \"$*\" > {shared_dir / 'private-run'}\n")
     private.chmod(0o755)
-    bin_dir = tool_dir(shared_dir / "bin", ["bash", "dirname", "id", "cat", "awk",
-                                            "dpkg-query"])
+    bin_dir = tool_dir(shared_dir / "bin", ["bash", "dirname", "id", "cat", "awk", "sed"])
+    installed = bin_dir / "dpkg-query"
+    installed.write_text("#!/bin/bash\nprintf 'install ok installed'\n")
+    installed.chmod(0o755)
     if has_sudo:
         fake_sudo(bin_dir, password_needed=False)
         (bin_dir / "fake-apt").write_text('#!/bin/bash\nexec "$@"\n')
@@ -372,7 +407,7 @@ def test_test_command_on_a_desktop_installs_nothing_and_hands_over(shared_dir, h
                          start_new_session=True)
     lines = run.stdout.splitlines()
     assert lines[0] == ("test: this machine is a desktop (a graphical session, DISPLAY=:0): the "
-                        "suite runs in a private Debian system, and installs nothing here")
+                        "suite runs in a private Debian system, and installs none of its tools here")
     if has_sudo:
         assert run.returncode == 0, run.stderr
         assert (shared_dir / "private-run").read_text() == "--worktree\n"
