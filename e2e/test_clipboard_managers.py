@@ -1,12 +1,14 @@
 """Text copied from the sample outlives the program beside the clipboard managers of the desktop,
-and Exit ends the program at once with status 0, also when it comes right after the copy (beside
-xfce4-clipman a moment later: see the test).
+also when Exit comes at once after the copy, and the program ends with status 0.
 
 A manager that takes the CLIPBOARD_MANAGER selection (xfsettingsd, xfce4-clipman) is asked on exit
 to save the clipboard, and Qt waits up to 5 s for its answer; xfsettingsd takes the text then
-and answers, xfce4-clipman has taken it at the copy and never answers, so that the program ends 5
-s after its window has gone (Qt's message on stderr says so). CopyQ keeps the text in its history
-only: as with any program's copy, the clipboard is empty once its owner has ended.
+and answers, xfce4-clipman has read it at the copy and never answers, so that the program ends 5
+s after its window has gone (Qt's message on stderr says so). CopyQ reads a copy a moment after
+it is made and keeps the text in its history only: as with any program's copy, the clipboard is
+empty once its owner has ended. A program that ended while xfce4-clipman or CopyQ was still
+reading, or before it began, would take its copy along: the program answers them first, for up
+to a second after the copy (window/handover.h).
 
     COLOURMIXER=build/window/colourmixer DESIGNTABLE=build/harness/designtable \\
         /usr/bin/python3 -m pytest e2e/test_clipboard_managers.py
@@ -98,17 +100,6 @@ def test_copied_text_outlives_the_program(beside, manager):
     before = clipboard_owner(s)
     m.key("ctrl+a", "ctrl+c")
     wait_for(lambda: clipboard_owner(s) != before, 30, "the copy to take the clipboard", 0.005)
-    if manager == "copyq":
-        # CopyQ reads a new copy a moment after it is made; a program that ends before that takes
-        # its copy along, whatever program it is.
-        copied_at = time.monotonic()
-        wait_for(lambda: history(s) == COPIED, 30, "the text in the manager's history")
-        print(f"  in CopyQ's history after {(time.monotonic() - copied_at) * 1000:.0f} ms")
-    elif manager == "xfce4-clipman":
-        # xfce4-clipman reads every format of a new copy at once, and keeps the text by taking the
-        # clipboard over when the program has gone; on a busy machine an exit at the same moment
-        # sometimes leaves it with nothing to put back. A user pauses that long.
-        time.sleep(1)
     took, status, said = exit_at_once(m, stderr)
     print(f"  beside {manager}: ended after {took * 1000:.0f} ms")
     assert status == 0, f"status {status}: {said}"

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "handover.h"
 #include "mainwindow.h"
 
 namespace {
@@ -89,9 +90,11 @@ int main(int argc, char** argv) {
         builtIn.addFile(QStringLiteral(":/icon/%1x%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(
         QIcon::fromTheme(QStringLiteral("org.colourmixer.ColourMixer"), builtIn));
+    window::Handover handover;
     window::MainWindow window;
     window.show();
     const int status = app.exec();
+    handover.finish();
     // Qt hands the clipboard over to a clipboard manager on ending also when it holds only the
     // selection, which no manager keeps, and waits up to 5 s for an answer that some managers never
     // give (xfce4-clipman): text selected but not copied is given up first, so that the program
