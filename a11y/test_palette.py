@@ -4,7 +4,7 @@ The program runs in Xvfb with a desktop's palette: Qt's GTK platform theme
 (QT_QPA_PLATFORMTHEME=gtk3, Debian's qt6-gtk-platformtheme) with a GTK theme that makes it dark
 (GTK_THEME), or Qt's KDE platform theme (XDG_CURRENT_DESKTOP=KDE) with a colour scheme in
 kdeglobals in which every colour is one the design never uses, and whose widget style is another
-than the design's; and once more with Qt's own palette (the generic theme) for comparison. The
+than the design's (Qt's Windows style, or Breeze where Qt 6 has it); and once more with Qt's own palette (the generic theme) for comparison. The
 design fixes the background picture and the labels' colours, so the window keeps the colours it
 was designed in whatever the desktop's palette:
 
@@ -23,6 +23,7 @@ Without a window manager the window never has the focus, so no caret blinks in t
 screenshots. Each desktop's screenshot is taken once and left as palette-DESKTOP.png in the pytest
 directory.
 """
+import glob
 import time
 from collections import Counter
 
@@ -78,13 +79,20 @@ BackgroundNormal=61,61,7
 ForegroundNormal=7,61,61
 """
 
-# The desktops' palettes tried, by the environment that brings them ({config}: a folder holding
-# the desktop's kdeglobals).
+# The same scheme naming no widget style, as Plasma's own leaves it: Qt's KDE platform theme then
+# names Breeze first, which Debian 13 and unstable have for Qt 6 in kde-style-breeze (Debian 12's
+# is for Qt 5 only).
+KDE_SCHEME_BREEZE = KDE_SCHEME.replace("[General]\nwidgetStyle=Windows\n\n", "")
+BREEZE = "/usr/lib/*/qt6/plugins/styles/breeze*.so"
+
+# The desktops' palettes tried, by the environment that brings them ({config}, {breeze}: folders
+# holding the desktop's kdeglobals).
+KDE = {"QT_QPA_PLATFORMTHEME": "", "XDG_CURRENT_DESKTOP": "KDE", "KDE_SESSION_VERSION": "5"}
 DESKTOPS = {
     "adwaita_dark": {"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark"},
     "high_contrast_inverse": {"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "HighContrastInverse"},
-    "kde_colours": {"QT_QPA_PLATFORMTHEME": "", "XDG_CURRENT_DESKTOP": "KDE",
-                    "KDE_SESSION_VERSION": "5", "XDG_CONFIG_HOME": "{config}"},
+    "kde_colours": {**KDE, "XDG_CONFIG_HOME": "{config}"},
+    "kde_breeze": {**KDE, "XDG_CONFIG_HOME": "{breeze}"},
 }
 QT_OWN = {"QT_QPA_PLATFORMTHEME": "generic", "GTK_THEME": ""}
 LABELS = ["Red", "Green", "Blue", "Label1"]
@@ -127,13 +135,16 @@ def session(tmp_path_factory):
 def desktop_env(tmp_path_factory):
     """desktop_env(desktop) is the environment that brings that desktop's palette (None: Qt's
     own)."""
-    config = tmp_path_factory.mktemp("config")
+    config, breeze = tmp_path_factory.mktemp("config"), tmp_path_factory.mktemp("breeze")
     (config / "kdeglobals").write_text(KDE_SCHEME)
+    (breeze / "kdeglobals").write_text(KDE_SCHEME_BREEZE)
 
     def env(desktop):
         if desktop is None:
             return dict(QT_OWN)
-        return {k: v.format(config=config) for k, v in DESKTOPS[desktop].items()}
+        if desktop == "kde_breeze" and not glob.glob(BREEZE):
+            pytest.skip("no Breeze style for Qt 6 here (kde-style-breeze: Debian 13 and later)")
+        return {k: v.format(config=config, breeze=breeze) for k, v in DESKTOPS[desktop].items()}
     return env
 
 
@@ -249,7 +260,7 @@ def qt_walk(wm_session, desktop_env):
     return walk(wm_session, desktop_env(None))
 
 
-@pytest.mark.parametrize("desktop", ["kde_colours", "adwaita_dark"])
+@pytest.mark.parametrize("desktop", ["kde_colours", "kde_breeze", "adwaita_dark"])
 def test_window_as_designed_with_focus_and_selection(wm_session, desktop_env, qt_walk, desktop):
     """Under a KDE colour scheme whose every colour is one the design never uses, and under
     GTK's dark theme: the selection's colours, each control's focus mark and every other pixel

@@ -9,7 +9,7 @@ of them. The managers offer no resizing. The window opens centred in the work ar
 it, frame included, comes back into the work area when the screen shrinks, and the manager's close
 request ends it with status 0.
 
-`-k openbox` (xfwm4, metacity, fluxbox, icewm, i3) runs the cases of one manager, `-k
+`-k openbox` (xfwm4, metacity, fluxbox, icewm, i3, kwin_x11) runs the cases of one manager, `-k
 without_a_manager` those under none: CTest's wm_openbox ... wm_none.
 """
 import subprocess
@@ -22,7 +22,7 @@ from harness.design import Design
 from harness.mixer import Mixer
 from harness.processes import wait_for
 
-MANAGERS = ["openbox", "xfwm4", "metacity", "fluxbox", "icewm", "i3"]
+MANAGERS = ["openbox", "xfwm4", "metacity", "fluxbox", "icewm", "i3", "kwin_x11"]
 STATES = ["_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
           "_NET_WM_STATE_FULLSCREEN"]
 # The program gets no session bus: here only the manager has a use for one.

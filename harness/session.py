@@ -35,10 +35,11 @@ WINDOW_MANAGERS = {
     "fluxbox": ["fluxbox"],
     "icewm": ["icewm"],
     "i3": ["i3"],
+    "kwin_x11": ["kwin_x11", "--replace"],
 }
 # The managers that answer no frame-extents request (fluxbox lists it as supported, but does
 # not): Session.wm_sync maps a window for them instead.
-ANSWER_NO_FRAME_EXTENTS = {"fluxbox"}
+ANSWER_NO_FRAME_EXTENTS = {"fluxbox", "kwin_x11"}
 # Their settings files, in the manager's HOME: no task bar or tool bar.
 WINDOW_MANAGER_SETTINGS = {
     "icewm": (".icewm/preferences", "ShowTaskBar=0\n"),

@@ -21,12 +21,13 @@ esac
 # for a real screen, Debian's desktop tasks, and the session of each desktop Debian offers.
 desktops=" xserver-xorg-core gnome-shell plasma-workspace xfce4-session
     mate-session-manager cinnamon-session lxqt-session lxsession budgie-desktop enlightenment "
+# awk reads the whole list: were it to stop at the first find, dpkg-query would be cut off.
 found=$(dpkg-query -W -f='${db:Status-Abbrev}|${Package}|${Provides}\n' 2>/dev/null |
     awk -F'|' -v desktops="$desktops" '
         BEGIN { gsub(/[[:space:]]+/, " ", desktops) }
-        $1 ~ /^ii/ && ($3 ~ /(^|[ ,])x-display-manager([ ,(]|$)/ || $2 ~ /^task-(.+-)?desktop$/ ||
-                       index(desktops, " " $2 " ")) {
-            print $2; exit }')
+        found == "" && $1 ~ /^ii/ && ($3 ~ /(^|[ ,])x-display-manager([ ,(]|$)/ ||
+                       $2 ~ /^task-(.+-)?desktop$/ || index(desktops, " " $2 " ")) { found = $2 }
+        END { if (found != "") print found }')
 if [[ -n "$found" ]]; then
     echo "a desktop's package, $found"
     exit 0

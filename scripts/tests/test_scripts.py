@@ -316,11 +316,14 @@ def test_test_on_debian_refuses_before_it_starts(shared_dir, user, release, stat
     assert run.stderr.startswith(message), run.stderr
 
 
-def fake_dpkg_query(path, packages):
-    """A dpkg-query that lists these packages as installed, each as (name, what it provides)."""
-    lines = "".join(f"ii |{name}|{provides}\\n" for name, provides in packages)
+def fake_dpkg_query(path, packages, others=0):
+    """A dpkg-query that lists these packages as installed, each as (name, what it provides),
+    then `others` packages of no desktop (a desktop has thousands: more than a pipe holds)."""
+    listing = path / "dpkg-list"
+    listing.write_text("".join(f"ii |{name}|{provides}\n" for name, provides in packages) +
+                       "".join(f"ii |lib{i}|\n" for i in range(others)))
     script = path / "dpkg-query"
-    script.write_text(f"#!/bin/bash\nprintf '{lines}'\n")
+    script.write_text(f"#!/bin/bash\ncat {listing}\n")
     script.chmod(0o755)
 
 
@@ -350,13 +353,23 @@ DESKTOPS = [
 
 @pytest.mark.parametrize("env, packages, said", DESKTOPS)
 def test_has_desktop_tells_a_desktop_from_a_machine_with_test_tools(tmp_path, env, packages, said):
-    bin_dir = tool_dir(tmp_path / "bin", ["bash", "awk"])
+    bin_dir = tool_dir(tmp_path / "bin", ["bash", "awk", "cat"])
     fake_dpkg_query(bin_dir, TEST_TOOLS + packages)
     run = subprocess.run(["bash", str(TOP / "scripts" / "has-desktop.sh")],
                          env={"PATH": str(bin_dir), **env}, capture_output=True, text=True,
                          timeout=60)
     assert run.stderr == ""
     assert (run.returncode, run.stdout.strip()) == ((0, said) if said else (1, ""))
+
+
+def test_has_desktop_reads_a_desktops_whole_package_list(tmp_path):
+    """A display manager listed before thousands of other packages, as on a desktop: found, however
+    long the rest of the list."""
+    bin_dir = tool_dir(tmp_path / "bin", ["bash", "awk", "cat"])
+    fake_dpkg_query(bin_dir, [("gdm3", "x-display-manager")], others=50000)
+    run = subprocess.run(["bash", str(TOP / "scripts" / "has-desktop.sh")],
+                         env={"PATH": str(bin_dir)}, capture_output=True, text=True, timeout=60)
+    assert (run.returncode, run.stdout.strip()) == (0, "a desktop's package, gdm3"), run.stderr
 
 
 def test_has_desktop_finds_none_on_this_ci_machine():
