@@ -9,7 +9,7 @@ of them. The managers offer no resizing. The window opens centred in the work ar
 it, frame included, comes back into the work area when the screen shrinks, and the manager's close
 request ends it with status 0.
 
-`-k openbox` (xfwm4, metacity, fluxbox, icewm, i3, kwin_x11) runs the cases of one manager, `-k
+`-k openbox` (xfwm4, metacity, fluxbox, icewm, i3, kwin_x11, mutter) runs the cases of one manager, `-k
 without_a_manager` those under none: CTest's wm_openbox ... wm_none.
 """
 import subprocess
@@ -22,17 +22,27 @@ from harness.design import Design
 from harness.mixer import Mixer
 from harness.processes import wait_for
 
-MANAGERS = ["openbox", "xfwm4", "metacity", "fluxbox", "icewm", "i3", "kwin_x11"]
+MANAGERS = ["openbox", "xfwm4", "metacity", "fluxbox", "icewm", "i3", "kwin_x11", "mutter"]
 STATES = ["_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
           "_NET_WM_STATE_FULLSCREEN"]
 # The program gets no session bus: here only the manager has a use for one.
 NO_BUS = {"DBUS_SESSION_BUS_ADDRESS": "disabled:"}
 
 
+def runs_on_x(wm):
+    """Whether the manager runs on X here: GNOME's mutter has no X11 backend after GNOME 48
+    (Debian unstable's mutter 51 has none)."""
+    if wm != "mutter":
+        return True
+    return "--x11" in subprocess.run(["mutter", "--help"], capture_output=True, text=True).stdout
+
+
 @pytest.fixture
 def mixer(new_session, wm):
     """The program in a session of its own under the window manager wm (None: none), its window
     mapped; a manager gives it the focus in its own time, and none gives none."""
+    if not runs_on_x(wm):
+        pytest.skip(f"{wm} has no X11 backend here")
     session = new_session(wm=wm, bus=wm is not None, accessibility=False)
     return Mixer.start(session, focus=False, env=NO_BUS)
 
@@ -252,6 +262,9 @@ def test_window_comes_back_onto_a_screen_that_shrinks(mixer, wm):
 # The managers that put a window taller than the screen with its client area's top at the work
 # area's, title bar above the screen, wherever the window asks to stand (icewm moves it back).
 CLIENT_ON_SCREEN = {"icewm"}
+# The managers whose frame window reaches beyond the frame the user sees, by an invisible border
+# of this many pixels (mutter's, for resizing, which it leaves on a fixed window too).
+INVISIBLE_BORDER = {"mutter": 1}
 
 
 @pytest.mark.parametrize("wm", [*MANAGERS, None], ids=[*MANAGERS, "without_a_manager"])
@@ -259,16 +272,20 @@ def test_window_on_a_screen_smaller_than_it_keeps_its_title_bar_on_the_screen(ne
     # 640 x 300: the window with its frame is taller than the screen. Its frame's top (the title
     # bar, which moves and closes it) and its left edge stay in the work area, and it is centred
     # across.
+    if not runs_on_x(wm):
+        pytest.skip(f"{wm} has no X11 backend here")
     session = new_session(wm=wm, size=(640, 300), bus=wm is not None, accessibility=False)
     mixer = Mixer.start(session, focus=False, env=NO_BUS)
     x = mixer.x
     area_x, area_y, area_w, _ = x.work_area()
     top = x.frame_of(mixer.win) if wm not in CLIENT_ON_SCREEN else mixer.win
 
+    border = INVISIBLE_BORDER.get(wm, 0)
+
     def placed():
         fx, _, fw, _ = x.rect(x.frame_of(mixer.win))
         # At the top, give or take the border that fluxbox draws outside its frame window.
-        return (0 <= x.rect(top)[1] - area_y <= 1 and fx >= area_x and
+        return (0 <= x.rect(top)[1] + border - area_y <= 1 and fx + border >= area_x and
                 abs(2 * fx + fw - 2 * area_x - area_w) <= 1)
     if wm is not None:
         mixer.session.wm_sync()

@@ -36,6 +36,8 @@ WINDOW_MANAGERS = {
     "icewm": ["icewm"],
     "i3": ["i3"],
     "kwin_x11": ["kwin_x11", "--replace"],
+    # GNOME's window manager on X, as GNOME Shell runs it, without the shell's session.
+    "mutter": ["mutter", "--x11", "--replace", "--sm-disable"],
 }
 # The managers that answer no frame-extents request (fluxbox lists it as supported, but does
 # not): Session.wm_sync maps a window for them instead.
