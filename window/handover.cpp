@@ -24,9 +24,12 @@ constexpr qint64 kLongestMs = 2000;
 }  // namespace
 
 Handover::Handover() {
+    // Qt's offscreen platform answers for X too (Qt 6.8), with no connection.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) return;
-    xcb_connection_t* c = x11->connection();
+    xcb_connection_t* c = x11 && QGuiApplication::platformName() == QLatin1String("xcb")
+                              ? x11->connection()
+                              : nullptr;
+    if (!c) return;
     const char name[] = "CLIPBOARD";
     if (xcb_intern_atom_reply_t* reply =
             xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr)) {
