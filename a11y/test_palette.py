@@ -219,6 +219,22 @@ def only_a_caret(design, pixels):
             any(all(box.contains(x, y) for x, y in pixels) for box in boxes))
 
 
+def settled_shot(m, before):
+    """The window once it has painted what it was last sent: a screenshot that differs from
+    `before` (taken before the input) and is the same twice in a row, 50 ms apart. On a busy
+    machine the program answers the input's sync before it has painted all it asks for."""
+    last = None
+    deadline = time.monotonic() + 10
+    while True:
+        img = m.shot()
+        if last is not None and img.data == last.data and img.data != before.data:
+            return img
+        if time.monotonic() > deadline:
+            return img
+        last = img
+        time.sleep(0.05)
+
+
 def walk(session, env):
     """The window as a keyboard user sees it under env's palette: the sample's text selected,
     then the focus on each control in turn; and the commonest colour of the sample's context
@@ -229,12 +245,12 @@ def walk(session, env):
         assert painted, f"the window did not paint its sample: {m.sample(img)}"
         m.key("ctrl+a")
         m.sync()
-        seen = [("the sample's text selected", m.shot())]
+        seen = [("the sample's text selected", settled_shot(m, img))]
         stops = [name for name, c in m.design.controls.items() if c.cls != "Label"]
         for stop in stops[1:]:
             m.key("Tab")
             m.sync()
-            seen.append((f"the focus on {stop}", m.shot()))
+            seen.append((f"the focus on {stop}", settled_shot(m, seen[-1][1])))
         # The context menu opens at the pointer, below and to the right of it, over the sample.
         m.click("txtColor", button=3)
         left, top, _, _ = m.x.rect(m.win)

@@ -109,6 +109,22 @@ ASKED = {
 USER_PAUSE = 2
 
 
+# The managers whose frame window reaches beyond the frame the user sees, by invisible borders
+# for resizing that they leave on a fixed window too (mutter: a pixel in 43, more in 48): the
+# frame the user sees is the client and the frame's extents (_NET_FRAME_EXTENTS) around it.
+INVISIBLE_BORDERS = {"mutter"}
+
+
+def seen_frame(mixer, wm):
+    """The window's frame as the user sees it: (x, y, width, height) on the screen."""
+    x = mixer.x
+    if wm not in INVISIBLE_BORDERS:
+        return x.rect(x.frame_of(mixer.win))
+    left, right, top, bottom = x.prop(mixer.win, "_NET_FRAME_EXTENTS") or [0, 0, 0, 0]
+    cx, cy, cw, ch = x.rect(mixer.win)
+    return cx - left, cy - top, cw + left + right, ch + top + bottom
+
+
 def frame_place(mixer):
     return tuple(mixer.x.rect(mixer.x.frame_of(mixer.win))[:2])
 
@@ -196,13 +212,13 @@ def test_window_opens_centred_and_closes(mixer, wm):
     area_x, area_y, area_w, area_h = x.work_area()
 
     def offset():
-        fx, fy, fw, fh = x.rect(x.frame_of(mixer.win))
+        fx, fy, fw, fh = seen_frame(mixer, wm)
         return (2 * fx + fw - 2 * area_x - area_w, 2 * fy + fh - 2 * area_y - area_h)
     # Twice the offset between the frame's centre and the work area's: a frame of odd size is
     # centred to the pixel when it is off by one.
     wait_for(lambda: all(abs(d) <= 1 for d in offset()), 30,
              f"the frame centred in the work area {x.work_area()} (off by half {offset()}, "
-             f"frame {x.rect(x.frame_of(mixer.win))})")
+             f"frame {seen_frame(mixer, wm)})")
     x.request_close(mixer.win)
     assert mixer.status(30) == 0
 
@@ -262,9 +278,6 @@ def test_window_comes_back_onto_a_screen_that_shrinks(mixer, wm):
 # The managers that put a window taller than the screen with its client area's top at the work
 # area's, title bar above the screen, wherever the window asks to stand (icewm moves it back).
 CLIENT_ON_SCREEN = {"icewm"}
-# The managers whose frame window reaches beyond the frame the user sees, by an invisible border
-# of this many pixels (mutter's, for resizing, which it leaves on a fixed window too).
-INVISIBLE_BORDER = {"mutter": 1}
 
 
 @pytest.mark.parametrize("wm", [*MANAGERS, None], ids=[*MANAGERS, "without_a_manager"])
@@ -278,18 +291,16 @@ def test_window_on_a_screen_smaller_than_it_keeps_its_title_bar_on_the_screen(ne
     mixer = Mixer.start(session, focus=False, env=NO_BUS)
     x = mixer.x
     area_x, area_y, area_w, _ = x.work_area()
-    top = x.frame_of(mixer.win) if wm not in CLIENT_ON_SCREEN else mixer.win
-
-    border = INVISIBLE_BORDER.get(wm, 0)
 
     def placed():
-        fx, _, fw, _ = x.rect(x.frame_of(mixer.win))
+        fx, fy, fw, _ = seen_frame(mixer, wm)
+        top = fy if wm not in CLIENT_ON_SCREEN else x.rect(mixer.win)[1]
         # At the top, give or take the border that fluxbox draws outside its frame window.
-        return (0 <= x.rect(top)[1] + border - area_y <= 1 and fx + border >= area_x and
+        return (0 <= top - area_y <= 1 and fx >= area_x and
                 abs(2 * fx + fw - 2 * area_x - area_w) <= 1)
     if wm is not None:
         mixer.session.wm_sync()
-    wait_for(placed, 30, f"the frame {x.rect(x.frame_of(mixer.win))} at the top of the work area "
+    wait_for(placed, 30, f"the frame {seen_frame(mixer, wm)} at the top of the work area "
                          f"{x.work_area()}, centred across")
     if wm is not None:
         x.request_close(mixer.win)

@@ -225,7 +225,12 @@ class X:
 
         def answered():
             if framing:
-                return self.frame_of(probe).id != probe.id
+                # A manager busy with the probe may destroy the frame it is walked through
+                # (kwin_x11 on a busy machine): it has not framed it yet.
+                try:
+                    return self.frame_of(probe).id != probe.id
+                except xerror.BadWindow:
+                    return False
             return probe.get_full_property(extents, Xc.AnyPropertyType)
         deadline = time.monotonic() + timeout
         # Asked again after a while, longer each time: a manager that is still starting passes

@@ -33,15 +33,39 @@ for list in "$@"; do
 done
 
 missing=()
+# A line may name alternatives, "new|old": Debian's releases name some packages otherwise (Qt's
+# SVG plugins have a package of their own from Debian 13 on). One of them installed will do;
+# otherwise the first that the archive has is installed.
 for pkg in "${wanted[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-    [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
+    installed=0
+    for name in ${pkg//|/ }; do
+        status=$(dpkg-query -W -f='${Status}' "$name" 2>/dev/null || true)
+        [[ "$status" != "install ok installed" ]] || installed=1
+    done
+    ((installed)) || missing+=("$pkg")
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
+# Each alternative of the missing packages as the first that apt's lists know; with `last`, the
+# first named where they know none, so that apt says which it cannot find.
+choose_alternatives() {
+    local i name
+    for i in "${!missing[@]}"; do
+        [[ "${missing[i]}" == *"|"* ]] || continue
+        for name in ${missing[i]//|/ }; do
+            if apt-cache show "$name" >/dev/null 2>&1; then
+                missing[i]=$name
+                continue 2
+            fi
+        done
+        [[ "${1:-}" != last ]] || missing[i]=${missing[i]%%|*}
+    done
+}
+choose_alternatives
+
 purpose=$(printf '%s; ' "${purposes[@]}")
 purpose=${purpose%; }
-install_line="apt-get update && apt-get install --no-install-recommends ${missing[*]}"
+install_line="apt-get update && apt-get install --no-install-recommends ${missing[*]//|/ or }"
 
 # "1 package", "3 packages".
 packages() { if [[ "$1" == 1 ]]; then echo "1 $2"; else echo "$1 $2s"; fi; }
@@ -68,6 +92,8 @@ if ! "${apt[@]}" update >"$log" 2>&1; then
     done
     grep -q '^Err:' "$log" || { cat "$log" >&2; echo "setup: apt-get update failed" >&2; exit 1; }
 fi
+
+choose_alternatives last
 
 # What the installation takes, as apt reckons it, without installing anything.
 plan=$("${apt[@]}" install --no-install-recommends --assume-no "${missing[@]}" 2>&1 || true)

@@ -76,15 +76,15 @@ esac
     script.chmod(0o755)
 
 
-def setup_command(work, path_dir):
-    """The set-up on a list of one package, as nobody when the tests run as root, with these
-    commands on PATH: (command line, environment)."""
+def setup_command(work, path_dir, wanted=MISSING):
+    """The set-up on a list of one package (by default), as nobody when the tests run as root,
+    with these commands on PATH: (command line, environment)."""
     scripts = work / "scripts"
     (scripts / "packages").mkdir(parents=True, mode=0o755)
     (scripts / "lib").mkdir(mode=0o755)
     shutil.copy(TOP / "scripts" / "setup.sh", scripts)
     shutil.copy(TOP / "scripts" / "lib" / "root.sh", scripts / "lib")
-    (scripts / "packages" / "one").write_text(f"# Trying the set-up.\n{MISSING}\n")
+    (scripts / "packages" / "one").write_text(f"# Trying the set-up.\n{wanted}\n")
     for f in [*scripts.rglob("*")]:
         f.chmod(0o755)
     as_other = as_user("nobody") if AS_ROOT else []
@@ -92,10 +92,10 @@ def setup_command(work, path_dir):
     return [*as_other, shutil.which("bash"), str(scripts / "setup.sh"), "one"], env
 
 
-def run_setup(work, path_dir, stdin=subprocess.DEVNULL):
+def run_setup(work, path_dir, stdin=subprocess.DEVNULL, wanted=MISSING):
     """The set-up (setup_command) in a session of its own, so that it has no terminal to ask
     on."""
-    command, env = setup_command(work, path_dir)
+    command, env = setup_command(work, path_dir, wanted)
     return subprocess.run(command, env=env, stdin=stdin, capture_output=True, text=True,
                           timeout=60, start_new_session=True)
 
@@ -163,6 +163,21 @@ def test_setup_says_what_it_installs_and_shows_its_progress(shared_dir, update, 
     ran = log.read_text().splitlines()
     assert [r.split()[-1] for r in ran] == ["update", MISSING, MISSING]
     assert ran[2].endswith(f"install -y -qq --no-install-recommends {MISSING}")
+
+
+def test_setup_installs_the_alternative_that_the_archive_has(shared_dir):
+    """A list's line "new|old" (a package that an older release names otherwise): the first that
+    apt knows is installed."""
+    bin_dir = tool_dir(shared_dir / "bin", SETUP_TOOLS)
+    log = fake_sudo(bin_dir, password_needed=False)
+    fake_apt(bin_dir)
+    known = bin_dir / "apt-cache"
+    known.write_text(f'#!/bin/bash\n[[ "$1 $2" == "show {MISSING}" ]]\n')
+    known.chmod(0o755)
+    run = run_setup(shared_dir, bin_dir, wanted=f"{MISSING}-plugins|{MISSING}")
+    assert run.returncode == 0, run.stderr
+    assert f"to install ({MISSING}, and what they need)" in run.stdout.splitlines()[1]
+    assert log.read_text().splitlines()[-1].endswith(f"--no-install-recommends {MISSING}")
 
 
 def test_setup_shows_progress_as_it_comes(shared_dir):
