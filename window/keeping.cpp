@@ -26,6 +26,9 @@ constexpr qint64 kExchangeMs = 1000;
 // Time for a manager to carry a request out: fluxbox maximises in two steps.
 constexpr int kSettleMs = 100;
 
+// How long after a turn-down the window checks that Qt holds the size the X server does.
+constexpr int kCheckMs = 500;
+
 // The screen where a new window belongs, as GNOME Shell and KWin place one: the one that holds
 // the pointer, else the primary one.
 QScreen* ScreenForNewWindow() {
@@ -186,7 +189,22 @@ void Keeping::keepDesign() {
             window_->resize(window_->minimumSize());
         else
             window_->setGeometry(QRect(place_, window_->minimumSize()));
+        QTimer::singleShot(kCheckMs, this, &Keeping::checkNativeSize);
     });
+}
+
+// Qt can miss a size given to the window straight after a turn-down (Qt 6.8, on a busy machine):
+// the X server then holds the window at the size forced on it while the widget keeps its own,
+// and paints none of the rest, with no event to come. A while after each turn-down the window
+// compares the two; where they differ it asks for its own size again, which brings the exchange
+// back under way.
+void Keeping::checkNativeSize() {
+    // The X server counts device pixels: the widget's size at its screen's scale.
+    const QSize own = (QSizeF(window_->size()) * window_->devicePixelRatioF()).toSize();
+    const QSize native = NativeSize(window_);
+    if (!native.isValid() || native == own || turnDownQueued_) return;
+    RequestNativeSize(window_, own);
+    QTimer::singleShot(kCheckMs, this, &Keeping::checkNativeSize);
 }
 
 // Where the compositor draws no title bar (Wayland: weston, or sway with "border csd"), Qt draws

@@ -60,6 +60,7 @@ private:
     void centreFrame();
     void screenChanged(QScreen* screen);
     void keepOnScreen();
+    void checkNativeSize();
 
     QWidget* window_;
     // The turn-downs of a size or state forced on the window (keepDesign). An exchange is one

@@ -8,10 +8,19 @@
 // and before it is mapped; elsewhere than on X it does nothing.
 #pragma once
 
+#include <QSize>
+
 class QWidget;
 
 namespace window {
 
 void DeclareFixedFrame(QWidget* window);
+
+// The size of `window`'s native window as the X server holds it now; an invalid size elsewhere
+// than on X.
+QSize NativeSize(QWidget* window);
+
+// Asks the X server for `window`'s native window at this size, whatever size Qt takes it to have.
+void RequestNativeSize(QWidget* window, QSize size);
 
 }  // namespace window

@@ -38,19 +38,26 @@ for png in "$prefix"/share/icons/hicolor/*x*/apps/*.png; do
     rsvg-convert --width="${size%x*}" --height="${size%x*}" --keep-aspect-ratio \
         --output="$drawn" "$prefix/share/icons/hicolor/scalable/apps/$icon.svg"
     differ=$(compare -metric AE -fuzz 10% "$png" "$drawn" null: 2>&1 || true)
+    differ=${differ%% *}  # ImageMagick 7 adds the share in brackets: "12 (0.003)"
     rm -f "$drawn"
     [[ "$differ" =~ ^[0-9]+$ ]] && ((differ <= ${size%x*} * ${size%x*} / 100)) || fail "$png is not the drawing at $size ($differ pixels differ): run scripts/icons.sh"
 done
 
-# As GNOME's dash and overview load the entry's icon, and as a Qt desktop does.
+# As GNOME's dash and overview load the entry's icon, and as a Qt desktop does. Where gdk-pixbuf
+# loads no SVG at all here (its loaders run sandboxed from Debian unstable's 2.44 on, which this
+# test's private system may not allow), a plain drawing shows it, and the check is left out.
 svg=$prefix/share/icons/hicolor/scalable/apps/$icon.svg
 thumbnail=$(mktemp --suffix=.png)
-if gdk-pixbuf-thumbnailer -s 48 "$svg" "$thumbnail" 2>/dev/null; then
+plain=$(mktemp --suffix=.svg)
+echo '<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><rect width="16" height="16"/></svg>' >"$plain"
+if ! gdk-pixbuf-thumbnailer -s 48 "$plain" "$thumbnail" 2>/dev/null; then
+    echo "note: gdk-pixbuf loads no SVG here, not even a plain one; its check is left out"
+elif gdk-pixbuf-thumbnailer -s 48 "$svg" "$thumbnail" 2>/dev/null; then
     [[ "$(identify -format '%wx%h' "$thumbnail")" == 48x48 ]] || fail "gdk-pixbuf draws $svg at another size"
 else
     fail "gdk-pixbuf cannot load $svg"
 fi
-rm -f "$thumbnail"
+rm -f "$thumbnail" "$plain"
 QT_QPA_PLATFORM=offscreen "$ICONLOAD" 48 "$svg" "$prefix"/share/icons/hicolor/*x*/apps/"$icon".png >/dev/null ||
     fail "Qt's icon engines cannot load the icons: $(QT_QPA_PLATFORM=offscreen "$ICONLOAD" 48 "$svg" 2>&1)"
 
