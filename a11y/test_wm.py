@@ -12,6 +12,7 @@ request ends it with status 0.
 `-k openbox` (xfwm4, metacity, fluxbox, icewm, i3, kwin_x11, mutter) runs the cases of one manager, `-k
 without_a_manager` those under none: CTest's wm_openbox ... wm_none.
 """
+import shutil
 import subprocess
 import time
 
@@ -31,7 +32,10 @@ NO_BUS = {"DBUS_SESSION_BUS_ADDRESS": "disabled:"}
 
 def runs_on_x(wm):
     """Whether the manager runs on X here: GNOME's mutter has no X11 backend after GNOME 48
-    (Debian unstable's mutter 51 has none)."""
+    (Debian unstable's mutter 51 has none); kwin_x11 is not among the suite's packages (see
+    scripts/packages/tests) and runs where it is installed."""
+    if wm == "kwin_x11":
+        return shutil.which("kwin_x11") is not None
     if wm != "mutter":
         return True
     return "--x11" in subprocess.run(["mutter", "--help"], capture_output=True, text=True).stdout
