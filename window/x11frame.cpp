@@ -32,13 +32,19 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
     return atom;
 }
 
+// The X connection, where `window` has a native window on X; else null. Other platforms than X
+// may present the interface too (offscreen does), with no connection.
+xcb_connection_t* ConnectionOf(QWidget* window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    return connection && window->windowHandle() ? connection : nullptr;
+}
+
 }  // namespace
 
 void DeclareFixedFrame(QWidget* window) {
-    // Other platforms than X may present the interface too (offscreen does), with no connection.
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection || !window->windowHandle()) return;
+    xcb_connection_t* connection = ConnectionOf(window);
+    if (!connection) return;
     const xcb_atom_t hints = Atom(connection, "_MOTIF_WM_HINTS");
     if (hints == XCB_ATOM_NONE) return;
     // flags, functions, decorations, input mode, status
@@ -51,9 +57,8 @@ void DeclareFixedFrame(QWidget* window) {
 }
 
 QSize NativeSize(QWidget* window) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection || !window->windowHandle()) return {};
+    xcb_connection_t* connection = ConnectionOf(window);
+    if (!connection) return {};
     xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(
         connection, xcb_get_geometry(connection, static_cast<xcb_window_t>(window->winId())),
         nullptr);
@@ -63,9 +68,8 @@ QSize NativeSize(QWidget* window) {
 }
 
 void RequestNativeSize(QWidget* window, QSize size) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection || !window->windowHandle()) return;
+    xcb_connection_t* connection = ConnectionOf(window);
+    if (!connection) return;
     const std::uint32_t value[2] = {static_cast<std::uint32_t>(size.width()),
                                     static_cast<std::uint32_t>(size.height())};
     xcb_configure_window(connection, static_cast<xcb_window_t>(window->winId()),
