@@ -82,6 +82,41 @@ def unpainted(mixer):
                if (c >= design_width or r >= design_height) and pixel == (0, 0, 0))
 
 
+# The colour the window paints beyond its design's area, in a size it was given in to.
+WINDOW_COLOUR = (239, 239, 239)
+
+
+def shows_forced_size(mixer):
+    """Whether the window shows any of a larger size forced on it: a pixel of the window's
+    colour just beyond the design's area, to its right, below it or beyond its corner. A window
+    that holds its painting while it turns the size down shows none (an X window with no
+    background shows what the X server leaves there: black, here)."""
+    x, y, width, height = mixer.x.rect(mixer.win)
+    design_width, design_height = design_size()
+    screen = mixer.x.root.get_geometry()
+    for cx, cy in [(design_width + 10, 10), (10, design_height + 10),
+                   (design_width + 10, design_height + 10)]:
+        if cx < width and cy < height and 0 <= x + cx < screen.width and 0 <= y + cy < screen.height:
+            try:
+                if mixer.x.pixels((x + cx, y + cy, 1, 1))[0][0] == WINDOW_COLOUR:
+                    return True
+            except Xlib.error.BadMatch:  # the window changed between the look-up and the read
+                pass
+    return False
+
+
+def wait_unseen(mixer, predicate, timeout, what):
+    """wait_for(predicate, ...), looking at the window between tries: the size forced on it
+    must never show (shows_forced_size)."""
+    seen = []
+
+    def done():
+        seen.append(shows_forced_size(mixer))
+        return predicate()
+    wait_for(done, timeout, what, interval=0.005)
+    assert not any(seen), f"the window showed the size forced on it, {what}"
+
+
 def request_size(mixer):
     # As xdotool windowsize asks it: a configure request of the client window.
     mixer.win.configure(width=900, height=600)
@@ -146,8 +181,9 @@ def known_fault(wm, asked):
 @pytest.mark.parametrize("wm,asked", [pytest.param(wm, asked, marks=known_fault(wm, asked))
                                       for wm in MANAGERS for asked in ASKED])
 def test_window_keeps_its_design(mixer, wm, asked):
-    """Every request is turned down: the window returns to its size and its normal state, with
-    its frame where it stood before (none of the managers insists)."""
+    """Every request is turned down unseen: the window returns to its size and its normal state,
+    with its frame where it stood before (none of the managers insists), and of what was forced
+    on it shows nothing in between."""
     mixer.settle()
     place = frame_place(mixer)
     for n, request_name in enumerate(ASKED[asked]):
@@ -155,7 +191,7 @@ def test_window_keeps_its_design(mixer, wm, asked):
             time.sleep(USER_PAUSE)
         REQUESTS[request_name](mixer)
         mixer.session.wm_sync()
-        wait_for(lambda: tuple(mixer.x.rect(mixer.win)[2:]) == design_size() and
+        wait_unseen(mixer, lambda: tuple(mixer.x.rect(mixer.win)[2:]) == design_size() and
                  not states(mixer) and frame_place(mixer) == place, 30,
                  f"the window to turn down {request_name} number {n + 1} and stand where it stood "
                  f"(now {mixer.x.rect(mixer.win)[2:]}, {sorted(states(mixer))}, frame at "
@@ -174,8 +210,8 @@ def test_window_keeps_its_size_without_a_manager(mixer):
     assert hints[:2] == [3, 4 | 32], hints
     request_size(mixer)
     mixer.session.wm_sync()
-    wait_for(lambda: tuple(x.rect(mixer.win)[2:]) == design_size(), 30,
-             f"the window to return to its size (now {x.rect(mixer.win)[2:]})")
+    wait_unseen(mixer, lambda: tuple(x.rect(mixer.win)[2:]) == design_size(), 30,
+                f"the window to return to its size (now {x.rect(mixer.win)[2:]})")
 
 
 @without_a_manager

@@ -29,6 +29,10 @@ constexpr int kSettleMs = 100;
 // How long after a turn-down the window checks that Qt holds the size the X server does.
 constexpr int kCheckMs = 500;
 
+// The longest a turn-down holds the window's painting: past it, a manager that has not given the
+// window its size back has it painted whole at the size it holds.
+constexpr int kHoldMs = 2000;
+
 // The screen where a new window belongs, as GNOME Shell and KWin place one: the one that holds
 // the pointer, else the primary one.
 QScreen* ScreenForNewWindow() {
@@ -87,6 +91,9 @@ Keeping::Keeping(QWidget* window) : QObject(window), window_(window) {
     // screen (of another scale, maybe), it comes back into a work area.
     connect(qGuiApp, &QGuiApplication::screenRemoved, this,
             [this] { QTimer::singleShot(kSettleMs, this, &Keeping::keepOnScreen); });
+    hold_.setSingleShot(true);
+    hold_.setInterval(kHoldMs);
+    connect(&hold_, &QTimer::timeout, this, &Keeping::resumePainting);
 }
 
 bool Keeping::eventFilter(QObject* watched, QEvent* event) {
@@ -153,6 +160,7 @@ void Keeping::keepDesign() {
         if (!exchange) place_ = window_->geometry().topLeft();  // where the user or manager put it
         atDesign_ = true;
         givenIn_ = false;
+        resumePainting();
         return;
     }
     if (givenIn_) return;
@@ -163,9 +171,13 @@ void Keeping::keepDesign() {
     const bool rescaled = rescaled_.isValid() && rescaled_.elapsed() < kExchangeMs;
     if (turnedDown && atDesign_ && !rescaled) {
         givenIn_ = true;
+        resumePainting();
         return;
     }
     if (turnedDown && forced) return;  // the manager is still leaving the state
+    // A size that Qt gives the window for a new scale is painted: the window stays where it is
+    // and shows at once at its size for that scale. Any other is turned down unseen.
+    if (!rescaled) holdPainting();
     atDesign_ = false;
     turnDownQueued_ = true;
     QTimer::singleShot(kSettleMs, this, [this, rescaled] {
@@ -212,18 +224,37 @@ void Keeping::checkNativeSize() {
 // button asks the compositor for the state itself. A compositor that grants it (weston's desktop
 // shell) requires the window to take the screen's size, which Qt holds the window from at its
 // maximum size: the compositor would end the connection, and the program with it. So, as the state
-// is asked for (before the compositor's answer), or reported, the window lifts its maximum: it
-// takes the state's size, paints the rest in its colour and asks the state back (keepDesign), and
-// once the compositor reports it gone, it has its one size again. Under X the window manager
+// is asked for (before the compositor's answer), or reported, the window lifts its maximum and
+// holds its painting: it takes the state's size unseen, committing no frame of it, asks the
+// state back (keepDesign), and once the compositor reports it gone, it has its one size again and
+// paints. Should the compositor keep the state past the hold, the window paints it whole, the
+// rest in its colour, and stays connected. Under X the window manager
 // alone sets the state, and the size hints stay: the window watches for the request on Wayland
 // only.
 void Keeping::makeRoomFor(Qt::WindowState state) {
     if ((state & kForced) && !(window_->windowState() & kForced)) {
+        holdPainting();
         window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         // The user asked, however soon after the last turn-down: a new request, no insistence.
         exchange_.invalidate();
         givenIn_ = false;
     }
+}
+
+// While a turn-down goes on, the window paints nothing: the size or state forced on it is never
+// seen, and what the screen showed stays until the window is back at its size. Under X the window
+// has no background of its own (Qt's windows have none) and the server fills nothing in; under
+// Wayland the window commits no new frame, and the compositor shows the last one.
+void Keeping::holdPainting() {
+    if (!window_->updatesEnabled()) return;
+    window_->setUpdatesEnabled(false);
+    hold_.start();
+}
+
+// Back at its size, or given in to, or past the hold's time: the window paints whole again.
+void Keeping::resumePainting() {
+    hold_.stop();
+    if (!window_->updatesEnabled()) window_->setUpdatesEnabled(true);
 }
 
 // Once the window manager has framed the window, it moves the window so that the frame, as the

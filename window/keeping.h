@@ -12,6 +12,9 @@
 //   straight after a turn-down (within a second) insists, and keeps what it forced until the
 //   window is back at its size. A move by the user, and the size change that Qt makes when the
 //   window crosses onto a screen of another scale, are never taken for a manager insisting.
+// - Unseen. While it turns a size or state down, the window paints nothing (at most two seconds):
+//   what the screen showed stays until it is back at its size, and the forced size never shows.
+//   A size it gives in to, it paints whole.
 // - Placement. A new window opens with its frame centred in the work area of the screen where a
 //   new window belongs: the one that holds the pointer, else the primary one. On a screen smaller
 //   than the window its top stays on the screen, so that its title bar can move and close it.
@@ -21,7 +24,7 @@
 //   screen that holds most of it, moved as little as it takes.
 // - Wayland. Where Qt draws the title bar itself, its maximise button asks the compositor for the
 //   state whatever the window's flags say: the window makes room for the state the compositor
-//   requires, paints it, and asks the state back (makeRoomFor). An exposed window has every
+//   requires, unpainted, and asks the state back (makeRoomFor). An exposed window has every
 //   control painted again (Qt 6.4 leaves opaque ones transparent in the new buffer).
 #pragma once
 
@@ -29,6 +32,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QTimer>
 
 class QScreen;
 class QWidget;
@@ -61,6 +65,8 @@ private:
     void screenChanged(QScreen* screen);
     void keepOnScreen();
     void checkNativeSize();
+    void holdPainting();
+    void resumePainting();
 
     QWidget* window_;
     // The turn-downs of a size or state forced on the window (keepDesign). An exchange is one
@@ -75,6 +81,7 @@ private:
     bool givenIn_ = false;      // a manager insisted: the window keeps what it forced
     bool turnDownQueued_ = false;
     bool centring_ = true;  // until the window manager's frame is known
+    QTimer hold_;           // how long a turn-down holds the window's painting
 };
 
 }  // namespace window
