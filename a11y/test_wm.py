@@ -96,7 +96,8 @@ def shows_forced_size(mixer):
     screen = mixer.x.root.get_geometry()
     for cx, cy in [(design_width + 10, 10), (10, design_height + 10),
                    (design_width + 10, design_height + 10)]:
-        if cx < width and cy < height and 0 <= x + cx < screen.width and 0 <= y + cy < screen.height:
+        on_screen = 0 <= x + cx < screen.width and 0 <= y + cy < screen.height
+        if cx < width and cy < height and on_screen:
             try:
                 if mixer.x.pixels((x + cx, y + cy, 1, 1))[0][0] == WINDOW_COLOUR:
                     return True

@@ -51,6 +51,27 @@ WINDOW_MANAGER_SETTINGS = {
 }
 # The desktop's colour under weston's desktop shell and sway: every other pixel is a window's.
 DESKTOP = (32, 64, 96)
+# The compositors that run nested, each in a window of Xvfb the size of the session at the top
+# left of its screen, as GNOME Shell and KDE's KWin run on Wayland: GNOME's window manager alone
+# (mutter), GNOME Shell, and KWin. {socket}, {display}, {width} and {height} are filled in.
+NESTED = {
+    "mutter": ["mutter", "--nested", "--wayland", "--no-x11", "--wayland-display={socket}"],
+    "gnome-shell": ["gnome-shell", "--nested", "--wayland", "--no-x11",
+                    "--wayland-display={socket}"],
+    "kwin": ["kwin_wayland", "--x11-display", "{display}", "--socket", "{socket}", "--width",
+             "{width}", "--height", "{height}", "--no-lockscreen"],
+}
+# GNOME's settings for the nested sessions, in GLib's key file: a key for full screen, which
+# GNOME leaves unbound; no animations and no notices over the desktop, so that what the screen
+# shows settles at once.
+GNOME_SETTINGS = ("[org/gnome/desktop/wm/keybindings]\ntoggle-fullscreen=['<Super>f']\n"
+                  "[org/gnome/desktop/interface]\nenable-animations=false\n"
+                  "[org/gnome/desktop/notifications]\nshow-banners=false\n")
+# GNOME Shell's top bar, whose clock changes as the minutes go: the rows of the screen that no
+# test compares.
+TOP_BAR = 40
+# KWin's shortcuts: its full-screen action, which it leaves unbound, on Meta+F.
+KWIN_SHORTCUTS = "[kwin]\nWindow Fullscreen=Meta+F,none,Make Window Fullscreen\n"
 # What the session's clients do not take from the test's own environment.
 OUTSIDE = ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER",
            "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS")
@@ -103,6 +124,8 @@ class Session:
         self.procs = []  # what the session itself started, ended last to first
         self.programs = []
         self.x = None
+        self.background = None  # a nested compositor's desktop, rows of pixels
+        self.changing_rows = 0  # the rows at its top that change by themselves (TOP_BAR)
         self._wm_proc = None
         self._clipboard = None
         self.a11y_address = None
@@ -139,11 +162,13 @@ class Session:
             os.makedirs(self.env[key], mode=0o700, exist_ok=True)
         self.env.update(self.extra_env)
         if self.platform == "wayland":
-            if self.shell == "desktop":
+            if self.shell == "desktop" or self.shell in NESTED:
                 self._start_x()
             self._start_bus()
             if self.shell == "sway":
                 self._start_sway()
+            elif self.shell in NESTED:
+                self._start_nested()
             else:
                 self._start_weston()
         else:
@@ -305,6 +330,58 @@ class Session:
                      "weston's desktop")
             self.x.move(width - 1, height - 1)
             self.x.move(width - 2, height - 2)
+
+    def _start_nested(self):
+        """One of NESTED, in a window of Xvfb; ready once it has painted its desktop, which
+        Session.background then holds."""
+        socket = "wayland-mixer"
+        width, height = self.size
+        argv = [a.format(socket=socket, display=self.env["DISPLAY"], width=width, height=height)
+                for a in NESTED[self.shell]]
+        # GNOME Shell asks the system bus for logind's seat where systemd runs; a machine that
+        # runs none (a container) gives it the session's bus, where it finds no logind and goes on.
+        env = dict(self.env, MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{width}x{height}",
+                   GSETTINGS_BACKEND="keyfile")
+        if not os.path.exists("/run/dbus/system_bus_socket"):
+            env["DBUS_SYSTEM_BUS_ADDRESS"] = self.env["DBUS_SESSION_BUS_ADDRESS"]
+        keyfile = Path(self.env["XDG_CONFIG_HOME"], "glib-2.0/settings/keyfile")
+        keyfile.parent.mkdir(parents=True, exist_ok=True)
+        keyfile.write_text(GNOME_SETTINGS)
+        Path(self.env["XDG_CONFIG_HOME"], "kglobalshortcutsrc").write_text(KWIN_SHORTCUTS)
+        if self.shell == "kwin":
+            # A container may refuse to run kwin_wayland with the file capability it is installed
+            # with (it raises its limits with it): a copy has none.
+            copy = os.path.join(self.runtime, "kwin_wayland")
+            shutil.copy(shutil.which(argv[0]), copy)
+            argv[0] = copy
+        log = open(self.root / f"{self.shell}.log", "w")
+        compositor = self._popen(argv, env=env, stdout=log, stderr=subprocess.STDOUT)
+        log.close()
+        path = os.path.join(self.runtime, socket)
+        wait_for(lambda: os.path.exists(path) or compositor.poll() is not None, 60, self.shell)
+        if compositor.poll() is not None:
+            raise RuntimeError(f"{self.shell} did not start: "
+                               f"{(self.root / f'{self.shell}.log').read_text()}")
+        self.env.update(WAYLAND_DISPLAY=socket, QT_QPA_PLATFORM="wayland")
+        # The pointer into the bottom right corner, out of the way; then the desktop as painted:
+        # the compositor's window is mapped and shows the same twice in a row.
+        self.x.move(width - 2, height - 2)
+        self.x.move(width - 1, height - 1)
+        last = []
+
+        def painted():
+            if not self.x.viewable_window_of_size(width, height):
+                return False
+            last.append(self.x.pixels((0, 0, width, height)))
+            return len(last) > 1 and last[-1] == last[-2]
+        wait_for(painted, 60, f"{self.shell}'s desktop", interval=0.3)
+        if self.shell == "gnome-shell":
+            # GNOME Shell opens with its overview; the user leaves it for the desktop.
+            self.x.key("Escape")
+            last.clear()
+            wait_for(painted, 60, "GNOME Shell's desktop", interval=0.3)
+            self.changing_rows = TOP_BAR
+        self.background = last[-1]
 
     def _start_sway(self):
         """sway refuses to run as root: run by root, it runs as nobody, in a runtime directory of

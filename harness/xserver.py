@@ -156,6 +156,19 @@ class X:
         pos = win.translate_coords(self.root, 0, 0)
         return (-pos.x, -pos.y, g.width, g.height)
 
+    def viewable_window_of_size(self, width, height):
+        """Whether a top-level window of this size is mapped and viewable, such as a nested
+        compositor's output."""
+        for child in self.root.query_tree().children:
+            try:
+                g = child.get_geometry()
+                if (g.width, g.height) == (width, height) and \
+                        child.get_attributes().map_state == Xc.IsViewable:
+                    return True
+            except xerror.BadWindow:  # gone since the listing
+                pass
+        return False
+
     def work_area(self):
         area = self.prop(self.root, "_NET_WORKAREA")
         if area and len(area) >= 4:

@@ -18,8 +18,10 @@ x11 | wayland)
     ;;
 esac
 # Installed packages that only a desktop has: a display manager (x-display-manager), the X server
-# for a real screen, Debian's desktop tasks, and the session of each desktop Debian offers.
-desktops=" xserver-xorg-core gnome-shell plasma-workspace xfce4-session
+# for a real screen, Debian's desktop tasks, and the session of each desktop Debian offers. A
+# compositor alone is none: the suite runs GNOME Shell and KWin in windows of Xvfb, and a GNOME
+# desktop has GNOME's session (gnome-session-bin) besides its shell.
+desktops=" xserver-xorg-core gnome-session-bin plasma-workspace xfce4-session
     mate-session-manager cinnamon-session lxqt-session lxsession budgie-desktop enlightenment "
 # awk reads the whole list: were it to stop at the first find, dpkg-query would be cut off.
 found=$(dpkg-query -W -f='${db:Status-Abbrev}|${Package}|${Provides}\n' 2>/dev/null |

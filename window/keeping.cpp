@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 #include <algorithm>
 
 #include "x11frame.h"
@@ -28,6 +29,9 @@ constexpr int kSettleMs = 100;
 
 // How long after a turn-down the window checks that Qt holds the size the X server does.
 constexpr int kCheckMs = 500;
+
+// How close together Qt's two news of one state change come (makeRoomFor): at once, in fact.
+constexpr qint64 kNewsMs = 100;
 
 // The longest a turn-down holds the window's painting: past it, a manager that has not given the
 // window its size back has it painted whole at the size it holds.
@@ -127,6 +131,19 @@ bool Keeping::eventFilter(QObject* watched, QEvent* event) {
     // (Qt 6.4; 6.8 and 6.11 paint them). Every control is painted again.
     if (watched == window_->windowHandle() && event->type() == QEvent::Expose)
         for (QWidget* control : window_->findChildren<QWidget*>()) control->update();
+    // The compositor's news of the window's state: of a state it set (makeRoomFor), or that it
+    // has let the window out of one, which the window waits for before it paints again (a frame
+    // committed before would show the state).
+    if (watched == window_->windowHandle() && event->type() == QEvent::WindowStateChange) {
+        const Qt::WindowStates states = window_->windowHandle()->windowStates();
+        if ((states & kForced) &&
+            !(static_cast<QWindowStateChangeEvent*>(event)->oldState() & kForced))
+            reported_.start();
+        if (!(states & kForced) && leaving_) {
+            leaving_ = false;
+            QTimer::singleShot(0, this, &Keeping::keepDesign);
+        }
+    }
     return false;
 }
 
@@ -160,7 +177,7 @@ void Keeping::keepDesign() {
         if (!exchange) place_ = window_->geometry().topLeft();  // where the user or manager put it
         atDesign_ = true;
         givenIn_ = false;
-        resumePainting();
+        if (!leaving_) resumePainting();
         return;
     }
     if (givenIn_) return;
@@ -187,17 +204,22 @@ void Keeping::keepDesign() {
         exchange_.start();
         // A state that Qt's title bar asked for is asked back of the compositor alone: the
         // window keeps the state's size until the compositor has granted the way back.
+        // On Wayland Qt takes the window out of the state as it asks, before the compositor has
+        // done so: the window paints again once the compositor reports the state gone.
+        const bool wayland = QGuiApplication::platformName() == QLatin1String("wayland");
         if (window_->maximumSize() != window_->minimumSize()) {
             QWindow* native = window_->windowHandle();
+            leaving_ = wayland;
             native->setWindowStates(native->windowStates() & ~kForced);
             return;
         }
         // A state is left first; the size and place are asked for once the manager has left it.
         // After a change of scale the window stands where the user dropped it, in the new
         // screen's coordinates: only its size is asked back.
-        if (window_->windowState() & kForced)
+        if (window_->windowState() & kForced) {
+            leaving_ = wayland;
             window_->setWindowState(window_->windowState() & ~kForced);
-        else if (rescaled)
+        } else if (rescaled)
             window_->resize(window_->minimumSize());
         else
             window_->setGeometry(QRect(place_, window_->minimumSize()));
@@ -223,22 +245,31 @@ void Keeping::checkNativeSize() {
 // its own, with maximise and minimise buttons whatever the window's flags say, and its maximise
 // button asks the compositor for the state itself. A compositor that grants it (weston's desktop
 // shell) requires the window to take the screen's size, which Qt holds the window from at its
-// maximum size: the compositor would end the connection, and the program with it. So, as the state
-// is asked for (before the compositor's answer), or reported, the window lifts its maximum and
-// holds its painting: it takes the state's size unseen, committing no frame of it, asks the
-// state back (keepDesign), and once the compositor reports it gone, it has its one size again and
-// paints. Should the compositor keep the state past the hold, the window paints it whole, the
-// rest in its colour, and stays connected. Under X the window manager
-// alone sets the state, and the size hints stay: the window watches for the request on Wayland
-// only.
+// maximum size: the compositor would end the connection, and the program with it. So, as Qt's
+// title bar asks for a state, the window lifts its maximum before the compositor answers; as the
+// state comes, it takes the state's size unseen, committing no frame of it, asks the state back
+// (keepDesign), and once the compositor reports it gone, it has its one size again and paints.
+//
+// A state that the compositor sets by its own action (KWin's full screen) comes granted, and the
+// window keeps its maximum: a change of the size hints commits the surface, and with it the state,
+// which the compositor would then show with the window's last frame in it. The window, at its
+// size, commits nothing until the state is gone. Qt's news tell the two apart: the compositor's
+// report comes as a state change event of the native window together with this signal; a request
+// of Qt's title bar comes as the signal alone, the event only once the compositor has answered.
+//
+// Should the compositor keep the state past the hold, the window paints what it holds, and stays
+// connected. Under X the window manager alone sets the state, and the size hints stay: the window
+// watches for it on Wayland only.
 void Keeping::makeRoomFor(Qt::WindowState state) {
-    if ((state & kForced) && !(window_->windowState() & kForced)) {
-        holdPainting();
-        window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        // The user asked, however soon after the last turn-down: a new request, no insistence.
-        exchange_.invalidate();
-        givenIn_ = false;
-    }
+    if (!(state & kForced) || (window_->windowState() & kForced)) return;
+    holdPainting();
+    // The user asked, however soon after the last turn-down: a new request, no insistence.
+    exchange_.invalidate();
+    givenIn_ = false;
+    QTimer::singleShot(0, this, [this] {
+        const bool reported = reported_.isValid() && reported_.elapsed() < kNewsMs;
+        if (!reported) window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    });
 }
 
 // While a turn-down goes on, the window paints nothing: the size or state forced on it is never
@@ -254,6 +285,7 @@ void Keeping::holdPainting() {
 // Back at its size, or given in to, or past the hold's time: the window paints whole again.
 void Keeping::resumePainting() {
     hold_.stop();
+    leaving_ = false;
     if (!window_->updatesEnabled()) window_->setUpdatesEnabled(true);
 }
 

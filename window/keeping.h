@@ -80,8 +80,10 @@ private:
     bool atDesign_ = true;      // back at its size and normal state since the last turn-down
     bool givenIn_ = false;      // a manager insisted: the window keeps what it forced
     bool turnDownQueued_ = false;
-    bool centring_ = true;  // until the window manager's frame is known
-    QTimer hold_;           // how long a turn-down holds the window's painting
+    bool centring_ = true;    // until the window manager's frame is known
+    QElapsedTimer reported_;  // since the compositor last reported a state (makeRoomFor)
+    bool leaving_ = false;    // asked out of a state; the compositor has not reported it gone
+    QTimer hold_;             // how long a turn-down holds the window's painting
 };
 
 }  // namespace window

@@ -345,7 +345,7 @@ def fake_dpkg_query(path, packages, others=0):
 # The packages of a machine that has the suite's tools and nothing of a desktop, as this CI's has.
 TEST_TOOLS = [("xvfb", ""), ("openbox", "x-session-manager, x-window-manager"),
               ("xfwm4", "x-window-manager"), ("weston", ""), ("sway", ""),
-              ("xfce4-settings", ""), ("orca", "")]
+              ("gnome-shell", ""), ("kwin-wayland", ""), ("xfce4-settings", ""), ("orca", "")]
 
 # Each case: the environment, the packages beyond the suite's tools, and what has-desktop.sh says
 # (None: no desktop).
@@ -363,6 +363,8 @@ DESKTOPS = [
                  "a desktop's package, xfce4-session", id="a desktop without a display manager"),
     pytest.param({}, [("task-xfce-desktop", "")], "a desktop's package, task-xfce-desktop",
                  id="a desktop task"),
+    pytest.param({}, [("gnome-session-bin", "")], "a desktop's package, gnome-session-bin",
+                 id="GNOME's session beside its shell"),
 ]
 
 
