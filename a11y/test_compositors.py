@@ -10,12 +10,14 @@ maximise button, a double-click on the title bar, the compositor's own keys for 
 full-screen actions), the window turns it down unseen: the screen around it never changes, and
 it stands where it stood, at its size, with the text the user typed. It opens with its design
 intact, pixel for pixel what it shows under Xvfb alone (the caret aside), and with its icon in
-Qt's title bar; the close button and Alt+F4 end it with status 0.
+Qt's bradient title bar; the close button (where the bar shows one) and Alt+F4 end it with status
+0.
 
 `-k mutter` (gnome_shell, kwin) runs one compositor's cases: CTest's compositor_mutter,
 compositor_gnome_shell, compositor_kwin; libatspi takes one accessibility bus a process. A
 compositor that is not installed, or has no nested mode, is skipped.
 """
+import glob
 import shutil
 import subprocess
 import time
@@ -47,6 +49,15 @@ COMPOSITORS = {
 # Qt's bradient title bar: 30 pixels high and 3 of border around the client area; its maximise
 # button's centre from the frame's right edge and top (see test_wayland.py).
 BRADIENT_BORDER, BRADIENT_MAXIMISE = 3, (40, 15)
+
+
+def adwaita_title_bar(shell):
+    """Whether Qt draws GNOME's own title bar (adwaita, Qt 6.8 and later under GNOME) rather than
+    its bradient bar. Qt's adwaita bar takes its buttons from GNOME's settings portal, which the
+    nested session does not run: it shows none, and no icon (a GNOME desktop shows the close box
+    alone, GNOME's default)."""
+    return shell == "gnome-shell" and bool(
+        glob.glob("/usr/lib/*/qt6/plugins/wayland-decoration-client/libadwaita.so"))
 
 
 def runs_here(shell):
@@ -190,7 +201,7 @@ def title_bar_point(m):
 
 def maximise_button(m):
     if m.session.shell != "mutter":
-        pytest.skip("Qt's adwaita title bar shows GNOME's buttons: GNOME's default is close alone")
+        pytest.skip("Qt's bar under GNOME Shell shows GNOME's buttons: by default close alone")
     left, top, width, _ = m.shown
     right, middle = BRADIENT_MAXIMISE
     m.session.x.move(left + width - right - 1, top + middle)
@@ -227,7 +238,7 @@ def test_design_intact_with_icon(compositor, mixer, reference, tmp_path):
     differing = [(cx, cy) for cy, row in enumerate(rows) for cx, p in enumerate(row)
                  if p != reference.pixel(cx, cy) and not caret.contains(cx, cy)]
     assert not differing, f"{len(differing)} pixels differ from Xvfb's, e.g. {differing[:5]}"
-    if COMPOSITORS[compositor.shell]["qt_title_bar"]:
+    if COMPOSITORS[compositor.shell]["qt_title_bar"] and not adwaita_title_bar(compositor.shell):
         # Qt draws the window's icon at the title bar's left end: more colours than the bar's.
         left, top = mixer.shown[:2]
         bar = compositor.x.pixels((left, top, 48, y - top))
@@ -259,6 +270,8 @@ CLOSES = {
 @pytest.mark.parametrize("close", list(CLOSES))
 def test_closed_with_status_0(compositor, mixer, close):
     if close == "close_button":
+        if adwaita_title_bar(compositor.shell):
+            pytest.skip("Qt's adwaita title bar shows no buttons without GNOME's settings portal")
         left, top, width, _ = mixer.shown
         client_left, client_top = client_place(mixer)
         # The close button is the rightmost of the bar, in its middle.

@@ -9,6 +9,7 @@ leaves the window at its one size. sway (shell "sway", headless, "border csd") i
 through grim: no control may show the desktop through it. One entry each (wayland_desktop,
 wayland_sway): libatspi takes one accessibility bus a process.
 """
+import subprocess
 import time
 
 import pytest
@@ -40,6 +41,14 @@ def frame(session):
     """The window as weston shows it (frame_of)."""
     width, height = session.size
     return frame_of(session.x.pixels((0, 0, width, height)), width)
+
+
+def shows_state_before_leaving():
+    """Whether weston answers a request to leave maximised only once the window has shown the
+    state, so that the window shows it for a moment: weston 14 (Debian 13 and later) does, weston
+    10 (Debian 12) answers at once."""
+    version = subprocess.run(["weston", "--version"], capture_output=True, text=True).stdout
+    return int(version.split()[1].split(".")[0]) > 10
 
 
 def painted_beyond(session, frame, seconds):
@@ -105,7 +114,8 @@ def test_title_bar_button_keeps_program_and_sample(weston, button, tmp_path):
         assert TYPED in m.window.text(sample_box)
         if button == "maximise":
             assert frame(weston) == (left, top, *size), "the window left its size or place"
-            assert flashes == 0, "the window painted the maximised state"
+            if not shows_state_before_leaving():
+                assert flashes == 0, "the window painted the maximised state"
     finally:
         m.end()
 

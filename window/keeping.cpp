@@ -33,6 +33,10 @@ constexpr int kCheckMs = 500;
 // How close together Qt's two news of one state change come (makeRoomFor): at once, in fact.
 constexpr qint64 kNewsMs = 100;
 
+// How long the window waits for the compositor to let it out of a state before it takes the
+// request for ignored (showStateToLeave).
+constexpr int kUnansweredMs = 300;
+
 // The longest a turn-down holds the window's painting: past it, a manager that has not given the
 // window its size back has it painted whole at the size it holds.
 constexpr int kHoldMs = 2000;
@@ -98,6 +102,9 @@ Keeping::Keeping(QWidget* window) : QObject(window), window_(window) {
     hold_.setSingleShot(true);
     hold_.setInterval(kHoldMs);
     connect(&hold_, &QTimer::timeout, this, &Keeping::resumePainting);
+    unanswered_.setSingleShot(true);
+    unanswered_.setInterval(kUnansweredMs);
+    connect(&unanswered_, &QTimer::timeout, this, &Keeping::showStateToLeave);
 }
 
 bool Keeping::eventFilter(QObject* watched, QEvent* event) {
@@ -209,7 +216,7 @@ void Keeping::keepDesign() {
         const bool wayland = QGuiApplication::platformName() == QLatin1String("wayland");
         if (window_->maximumSize() != window_->minimumSize()) {
             QWindow* native = window_->windowHandle();
-            leaving_ = wayland;
+            leaveState(wayland);
             native->setWindowStates(native->windowStates() & ~kForced);
             return;
         }
@@ -217,7 +224,7 @@ void Keeping::keepDesign() {
         // After a change of scale the window stands where the user dropped it, in the new
         // screen's coordinates: only its size is asked back.
         if (window_->windowState() & kForced) {
-            leaving_ = wayland;
+            leaveState(wayland);
             window_->setWindowState(window_->windowState() & ~kForced);
         } else if (rescaled)
             window_->resize(window_->minimumSize());
@@ -282,9 +289,32 @@ void Keeping::holdPainting() {
     hold_.start();
 }
 
+// The window asks out of a state; on Wayland it paints again only once the compositor reports
+// the state gone.
+void Keeping::leaveState(bool wayland) {
+    leaving_ = wayland;
+    if (wayland) unanswered_.start();
+}
+
+// weston 14 answers a request to leave a state only once the window has shown it: the state it
+// granted is not the window's until a frame of it is committed. When the compositor leaves the
+// request unanswered, the window paints the state and asks again; that compositor alone shows it
+// for a moment.
+void Keeping::showStateToLeave() {
+    if (!leaving_) return;
+    resumePainting();
+    QTimer::singleShot(kSettleMs, this, [this] {
+        // Qt took the window out of the state as it asked the first time: it is asked again,
+        // whatever Qt holds.
+        if (QWindow* native = window_->windowHandle())
+            native->setWindowStates(native->windowStates() & ~kForced);
+    });
+}
+
 // Back at its size, or given in to, or past the hold's time: the window paints whole again.
 void Keeping::resumePainting() {
     hold_.stop();
+    unanswered_.stop();
     leaving_ = false;
     if (!window_->updatesEnabled()) window_->setUpdatesEnabled(true);
 }

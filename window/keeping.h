@@ -67,6 +67,8 @@ private:
     void checkNativeSize();
     void holdPainting();
     void resumePainting();
+    void leaveState(bool wayland);
+    void showStateToLeave();
 
     QWidget* window_;
     // The turn-downs of a size or state forced on the window (keepDesign). An exchange is one
@@ -84,6 +86,7 @@ private:
     QElapsedTimer reported_;  // since the compositor last reported a state (makeRoomFor)
     bool leaving_ = false;    // asked out of a state; the compositor has not reported it gone
     QTimer hold_;             // how long a turn-down holds the window's painting
+    QTimer unanswered_;       // how long the compositor takes to let the window out of a state
 };
 
 }  // namespace window
