@@ -34,8 +34,9 @@ constexpr int kCheckMs = 500;
 constexpr qint64 kNewsMs = 100;
 
 // How long the window waits for the compositor to let it out of a state before it takes the
-// request for ignored (showStateToLeave).
-constexpr int kUnansweredMs = 300;
+// request for ignored (showStateToLeave): longer than a compositor that answers takes on a busy
+// machine (weston 10, in the sanitizer build on two busy cores, took more than 0.3 s).
+constexpr int kUnansweredMs = 1000;
 
 // The longest a turn-down holds the window's painting: past it, a manager that has not given the
 // window its size back has it painted whole at the size it holds.
