@@ -15,11 +15,14 @@ Qt's bradient title bar; the close button (where the bar shows one) and Alt+F4 e
 
 `-k mutter` (gnome_shell, kwin) runs one compositor's cases: CTest's compositor_mutter,
 compositor_gnome_shell, compositor_kwin; libatspi takes one accessibility bus a process. A
-compositor that is not installed, or has no nested mode, is skipped.
+compositor that is not installed, or has no nested mode the tests can drive, is skipped.
 """
 import glob
+import os
+import re
 import shutil
 import subprocess
+import tempfile
 import time
 
 import pytest
@@ -60,6 +63,20 @@ def adwaita_title_bar(shell):
         glob.glob("/usr/lib/*/qt6/plugins/wayland-decoration-client/libadwaita.so"))
 
 
+def kwin_version():
+    """KWin's version, (major, minor). KWin 6.7 (Debian unstable) takes no pointer input from
+    XTest in its nested output, and draws a stand-in pointer hundreds of pixels high over its
+    desktop: its cases run on KWin 5.27 and 6.3 (Debian 12 and 13). The binary runs from a copy,
+    as harness.session runs it."""
+    with tempfile.TemporaryDirectory() as d:
+        copy = os.path.join(d, "kwin_wayland")
+        shutil.copy(shutil.which("kwin_wayland"), copy)
+        out = subprocess.run([copy, "--version"], capture_output=True, text=True,
+                             env={**os.environ, "QT_QPA_PLATFORM": "offscreen"}).stdout
+    found = re.search(r"(\d+)\.(\d+)", out)
+    return (int(found[1]), int(found[2])) if found else (0, 0)
+
+
 def runs_here(shell):
     """Whether the compositor is installed and runs nested (GNOME's have no nested mode after
     GNOME 48)."""
@@ -67,7 +84,7 @@ def runs_here(shell):
     if not shutil.which(command):
         return False
     if shell == "kwin":
-        return True
+        return kwin_version() <= (6, 3)
     return "--nested" in subprocess.run([command, "--help"], capture_output=True,
                                         text=True).stdout
 
@@ -280,7 +297,11 @@ def test_closed_with_status_0(compositor, mixer, close):
         compositor.x.move(x, (top + client_top) // 2)
         compositor.x.click()
     else:
+        # Alt+F4 goes to the active window: the click on the title bar makes it so, in the
+        # compositor's own time on a busy machine.
         compositor.x.move(*title_bar_point(mixer))
         compositor.x.click()
+        wait_for(lambda: "active" in mixer.window.states(mixer.window.frame), 30,
+                 "the window to be active")
         compositor.x.key(CLOSES[close])
     assert mixer.status(30) == 0

@@ -9,9 +9,6 @@ leaves the window at its one size. sway (shell "sway", headless, "border csd") i
 through grim: no control may show the desktop through it. One entry each (wayland_desktop,
 wayland_sway): libatspi takes one accessibility bus a process.
 """
-import subprocess
-import time
-
 import pytest
 
 from harness.mixer import Mixer
@@ -41,29 +38,6 @@ def frame(session):
     """The window as weston shows it (frame_of)."""
     width, height = session.size
     return frame_of(session.x.pixels((0, 0, width, height)), width)
-
-
-def shows_state_before_leaving():
-    """Whether weston answers a request to leave maximised only once the window has shown the
-    state, so that the window shows it for a moment: weston 14 (Debian 13 and later) does, weston
-    10 (Debian 12) answers at once."""
-    version = subprocess.run(["weston", "--version"], capture_output=True, text=True).stdout
-    return int(version.split()[1].split(".")[0]) > 10
-
-
-def painted_beyond(session, frame, seconds):
-    """How many times, watched for this many seconds, the screen showed anything but the
-    desktop just beyond the window's frame (x, y, width, height): to its right, below it and
-    beyond its corner. A window that takes a larger size paints there."""
-    left, top, width, height = frame
-    right, bottom = left + width + LEAST, top + height + LEAST
-    points = [(right, top + height // 2), (left + width // 2, bottom), (right, bottom)]
-    seen = 0
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if any(session.x.pixels((x, y, 1, 1))[0][0] != DESKTOP for x, y in points):
-            seen += 1
-    return seen
 
 
 def frame_of(rows, width):
@@ -98,14 +72,11 @@ def test_title_bar_button_keeps_program_and_sample(weston, button, tmp_path):
         # window that stays on the screen, with the user typing on between them. Under weston, a
         # maximised window that stays smaller than the screen ends the program (a protocol error)
         # as soon as weston sees its next frame.
-        flashes = 0
         for _ in range(ROUNDS[button]):
             # Two moves, so that the pointer moves over the button whatever stood there before.
             for nudge in (1, 0):
                 weston.x.move(left + size[0] - right - nudge, top + middle)
             weston.x.click()
-            if button == "maximise":
-                flashes += painted_beyond(weston, (left, top, *size), 1.5)
             weston.x.type(TYPED)
             if m.status(1) is not None:
                 break
@@ -114,8 +85,6 @@ def test_title_bar_button_keeps_program_and_sample(weston, button, tmp_path):
         assert TYPED in m.window.text(sample_box)
         if button == "maximise":
             assert frame(weston) == (left, top, *size), "the window left its size or place"
-            if not shows_state_before_leaving():
-                assert flashes == 0, "the window painted the maximised state"
     finally:
         m.end()
 

@@ -72,6 +72,9 @@ GNOME_SETTINGS = ("[org/gnome/desktop/wm/keybindings]\ntoggle-fullscreen=['<Supe
 TOP_BAR = 40
 # KWin's shortcuts: its full-screen action, which it leaves unbound, on Meta+F.
 KWIN_SHORTCUTS = "[kwin]\nWindow Fullscreen=Meta+F,none,Make Window Fullscreen\n"
+# KWin's pointer: a cursor theme that the tests' packages install (Adwaita) at its usual size;
+# without its own Breeze cursors KWin 6.7 draws a pointer hundreds of pixels high.
+KWIN_POINTER = "[Mouse]\ncursorTheme=Adwaita\ncursorSize=24\n"
 # What the session's clients do not take from the test's own environment.
 OUTSIDE = ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER",
            "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS")
@@ -341,13 +344,14 @@ class Session:
         # GNOME Shell asks the system bus for logind's seat where systemd runs; a machine that
         # runs none (a container) gives it the session's bus, where it finds no logind and goes on.
         env = dict(self.env, MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{width}x{height}",
-                   GSETTINGS_BACKEND="keyfile")
+                   GSETTINGS_BACKEND="keyfile", XCURSOR_THEME="Adwaita", XCURSOR_SIZE="24")
         if not os.path.exists("/run/dbus/system_bus_socket"):
             env["DBUS_SYSTEM_BUS_ADDRESS"] = self.env["DBUS_SESSION_BUS_ADDRESS"]
         keyfile = Path(self.env["XDG_CONFIG_HOME"], "glib-2.0/settings/keyfile")
         keyfile.parent.mkdir(parents=True, exist_ok=True)
         keyfile.write_text(GNOME_SETTINGS)
         Path(self.env["XDG_CONFIG_HOME"], "kglobalshortcutsrc").write_text(KWIN_SHORTCUTS)
+        Path(self.env["XDG_CONFIG_HOME"], "kcminputrc").write_text(KWIN_POINTER)
         if self.shell == "kwin":
             # A container may refuse to run kwin_wayland with the file capability it is installed
             # with (it raises its limits with it): a copy has none.
@@ -363,15 +367,16 @@ class Session:
             raise RuntimeError(f"{self.shell} did not start: "
                                f"{(self.root / f'{self.shell}.log').read_text()}")
         self.env.update(WAYLAND_DISPLAY=socket, QT_QPA_PLATFORM="wayland")
-        # The pointer into the bottom right corner, out of the way; then the desktop as painted:
-        # the compositor's window is mapped and shows the same twice in a row.
-        self.x.move(width - 2, height - 2)
-        self.x.move(width - 1, height - 1)
+        # Once the compositor's window is mapped, the pointer into its bottom right corner, out
+        # of the way; then the desktop as painted: the same twice in a row.
         last = []
 
         def painted():
             if not self.x.viewable_window_of_size(width, height):
                 return False
+            if not last:
+                self.x.move(width - 2, height - 2)
+                self.x.move(width - 1, height - 1)
             last.append(self.x.pixels((0, 0, width, height)))
             return len(last) > 1 and last[-1] == last[-2]
         wait_for(painted, 60, f"{self.shell}'s desktop", interval=0.3)

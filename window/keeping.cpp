@@ -297,8 +297,9 @@ void Keeping::leaveState(bool wayland) {
     if (wayland) unanswered_.start();
 }
 
-// weston 14 answers a request to leave a state only once the window has shown it: the state it
-// granted is not the window's until a frame of it is committed. When the compositor leaves the
+// weston answers a request to leave a state only once the window has shown it (weston 14 always,
+// weston 10 when the lifted maximum reached it after its answer): the state it granted is not the
+// window's until a frame of it is committed. When the compositor leaves the
 // request unanswered, the window paints the state and asks again; that compositor alone shows it
 // for a moment.
 void Keeping::showStateToLeave() {
