@@ -278,13 +278,10 @@ def test_maximise_and_full_screen_turned_down_unseen(compositor, mixer, asked, t
     wait_for(lambda: mixer.window.text(box).count(TYPED) == 3, 30, "all the typed text kept")
 
 
-CLOSES = {
-    "close_button": "button",
-    "alt_f4": "alt+F4",
-}
+CLOSES = ["close_button", "alt_f4"]
 
 
-@pytest.mark.parametrize("close", list(CLOSES))
+@pytest.mark.parametrize("close", CLOSES)
 def test_closed_with_status_0(compositor, mixer, close):
     if close == "close_button":
         if adwaita_title_bar(compositor.shell):
@@ -303,5 +300,10 @@ def test_closed_with_status_0(compositor, mixer, close):
         compositor.x.click()
         wait_for(lambda: "active" in mixer.window.states(mixer.window.frame), 30,
                  "the window to be active")
-        compositor.x.key(CLOSES[close])
+        # As a hand presses it: Alt held a moment before F4 and after it.
+        compositor.x.key_down("Alt_L")
+        time.sleep(0.1)
+        compositor.x.key("F4")
+        time.sleep(0.1)
+        compositor.x.key_up("Alt_L")
     assert mixer.status(30) == 0

@@ -15,6 +15,7 @@ without_a_manager` those under none: CTest's wm_openbox ... wm_none.
 import shutil
 import subprocess
 import time
+from pathlib import Path
 
 import pytest
 import Xlib.error
@@ -22,6 +23,7 @@ import Xlib.error
 from harness.design import Design
 from harness.mixer import Mixer
 from harness.processes import wait_for
+from harness.xserver import Image
 
 MANAGERS = ["openbox", "xfwm4", "metacity", "fluxbox", "icewm", "i3", "kwin_x11", "mutter"]
 STATES = ["_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
@@ -287,6 +289,20 @@ def test_window_shows_its_own_icon(mixer, wm):
         corner, centre = pixels[0], pixels[(height * 17 // 32) * width + width // 2]
         assert corner >> 24 == 0, f"{width}x{height}: the corner is not clear: {corner:08x}"
         assert centre == 0xffffffff, f"{width}x{height}: the centre is {centre:08x}, not white"
+
+
+@without_a_manager
+def test_window_takes_the_icon_themes_icon(new_session, wm):
+    """Where the icon theme holds the program's icon (the package installs it there; here the
+    user's own icons hold a plain red one in its place), the window shows the theme's once it has
+    painted its first frame, in place of its built-in copy."""
+    session = new_session(wm=wm, bus=False, accessibility=False)
+    apps = Path(session.env["XDG_DATA_HOME"], "icons", "hicolor", "48x48", "apps")
+    apps.mkdir(parents=True)
+    Image(48, 48, bytes([255, 0, 0]) * 48 * 48).save(apps / "org.colourmixer.ColourMixer.png")
+    mixer = Mixer.start(session, focus=False, env=NO_BUS)
+    wait_for(lambda: set(icons(mixer).get((48, 48), [0])) == {0xffff0000}, 30,
+             "the theme's red icon in _NET_WM_ICON")
 
 
 # The managers that keep a work area (_NET_WORKAREA) of the root window's size. Qt takes its screens

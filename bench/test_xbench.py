@@ -58,7 +58,8 @@ CASES = [
     *[("paints", p) for p in ("mixer", "bare", "empty")],
     *[("drag", p) for p in ("mixer", "bare", "bare_texts")],
     *[("paste", p) for p in ("mixer", "bare")],
-    *[pytest.param("first_frame", p, marks=counted) for p in ("mixer", "bare")],
+    *[pytest.param("first_frame", p, marks=counted)
+      for p in ("mixer", "bare", "bare_qtfont", "empty")],
     *[pytest.param("drag_step", p, marks=counted) for p in ("mixer", "bare", "bare_texts")],
 ]
 

@@ -235,9 +235,11 @@ def instruction_measurements(build, args, s):
     points = Points.of(build)
     mixer = [os.path.join(build, "window", "colourmixer")]
     bare = [os.path.join(build, "bench", "bare_window")]
+    empty = [os.path.join(build, "bench", "empty_window")]
     res = {"first_frame": {}, "drag_step": {}}
     s.x.move(0, 0)
-    for name, argv in (("mixer", mixer), ("bare", bare)):
+    for name, argv in (("mixer", mixer), ("bare", bare), ("bare_qtfont", bare + ["qtfont"]),
+                       ("empty", empty)):
         res["first_frame"][name] = instructions_to_first_frame(s, xprobe, argv)
     steps = 16 if args.quick else 64
     for name, argv in (("mixer", mixer), ("bare", bare + ["paint"]),
@@ -274,8 +276,14 @@ def table(refresh_res, xres, ires, args):
 
     if ires:
         ff = ires["first_frame"]
-        row("instructions to first frame (M) vs bare", ff["mixer"] / 1e6, ff["bare"] / 1e6,
+        row("instructions to first frame (M) vs bare", ff["mixer"] / 1e6, ff["bare"] / 1e6)
+        # What each window pays beyond what any Qt window of its size pays (the empty one).
+        own = {n: (ff[n] - ff["empty"]) / 1e6 for n in ("mixer", "bare", "bare_qtfont")}
+        row("  beyond an empty window (M) vs bare beyond it", own["mixer"], own["bare"],
             "<= 0.90", 0.90)
+        row("  vs bare in Qt's default face beyond it", own["mixer"], own["bare_qtfont"],
+            "<= 0.90", 0.90)
+        row("  empty window (M) vs bare", ff["empty"] / 1e6, ff["bare"] / 1e6)
         ds = ires["drag_step"]
         row("instructions per drag step (k) vs bare + slot", ds["mixer"] / 1e3, ds["bare"] / 1e3,
             fmt="{:.0f}")

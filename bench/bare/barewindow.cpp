@@ -1,5 +1,6 @@
 #include "barewindow.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -13,8 +14,10 @@ namespace bare {
 
 namespace {
 
-QFont Sans(double points, bool bold) {
-    QFont font(QStringLiteral("FreeSans"));
+// The design's face, FreeSans, or Qt's default face (the application's font), at the design's
+// size and weight.
+QFont Sans(Face face, double points, bool bold) {
+    QFont font = face == Face::Design ? QFont(QStringLiteral("FreeSans")) : QApplication::font();
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;
@@ -67,11 +70,11 @@ QLabel* Label(QWidget* parent, const QString& caption, QRect geometry, QColor co
 
 }  // namespace
 
-BareWindow::BareWindow()
+BareWindow::BareWindow(Face face)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       picture_(QStringLiteral(":/bare/cloudy-sky.bmp")) {
-    setFont(Sans(8.25, false));
+    setFont(Sans(face, 8.25, false));
     setWindowTitle(QStringLiteral("Colour Mixer"));
     setFixedSize(611, 334);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -80,7 +83,7 @@ BareWindow::BareWindow()
                  QStringLiteral("ENTER TEXT HERE click Text Color to set the text color to the "
                                 "displayed value. Move a slider to see text."));
     sample->setGeometry(48, 184, 521, 81);
-    sample->setFont(Sans(13.5, true));
+    sample->setFont(Sans(face, 13.5, true));
     QPalette p = sample->palette();
     p.setColor(QPalette::Base, QColor(64, 0, 64));
     p.setColor(QPalette::Text, Qt::white);
@@ -96,7 +99,7 @@ BareWindow::BareWindow()
                         Label(this, QStringLiteral("&Blue"), {8, 160, 33, 17}, Qt::blue)};
     hex = new QLineEdit(QStringLiteral("000000"), this);
     hex->setGeometry(72, 272, 225, 33);
-    hex->setFont(Sans(18, false));
+    hex->setFont(Sans(face, 18, false));
     hex->setToolTip(QStringLiteral("Hex Value for RGB"));
     Label(this, QStringLiteral("Hex Value"), {8, 280, 49, 17}, QColor(192, 192, 192));
     channel[0] = ChannelBox(this, 56, QStringLiteral("RED HEX VALUE"));
@@ -108,7 +111,7 @@ BareWindow::BareWindow()
     auto* textColour =
         new QPushButton(QStringLiteral("Make The Background\nColorText Color"), this);
     textColour->setGeometry(416, 272, 153, 33);
-    textColour->setFont(Sans(8.25, true));
+    textColour->setFont(Sans(face, 8.25, true));
     for (QPushButton* b : {exit, textColour}) b->setAutoDefault(false);
 
     QWidget* order[] = {sample, red,        green,      blue,       exit,

@@ -18,9 +18,13 @@ class QScrollBar;
 
 namespace bare {
 
+// The faces the bare window can draw its texts in: the design's (FreeSans, as the mixer), or
+// Qt's default one, which a hand-written window that sets no font gets.
+enum class Face { Design, QtDefault };
+
 class BareWindow : public QWidget {
 public:
-    BareWindow();
+    explicit BareWindow(Face face = Face::Design);
 
     void paintSampleOnSlide();
     void showTextsOnSlide();
