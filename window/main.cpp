@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QIcon>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "handover.h"
 #include "mainwindow.h"
+#include "picture.h"
 
 namespace {
 
@@ -114,8 +116,8 @@ int main(int argc, char** argv) {
     // in the sizes they ask for, as the window opens; then the one in the icon theme, where the
     // package installed it (ThemeIconAfterFirstFrame).
     QIcon builtIn;
-    for (const int size : {16, 24, 32, 48, 64})
-        builtIn.addFile(QStringLiteral(":/icon/%1x%1.png").arg(size), QSize(size, size));
+    for (int i = 0; i < window::kIconSizeCount; ++i)
+        builtIn.addPixmap(QPixmap::fromImage(window::StoredIconImage(window::kIconSizes[i])));
     QApplication::setWindowIcon(builtIn);
     window::Handover handover;
     window::MainWindow window;
