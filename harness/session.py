@@ -341,12 +341,12 @@ class Session:
         width, height = self.size
         argv = [a.format(socket=socket, display=self.env["DISPLAY"], width=width, height=height)
                 for a in NESTED[self.shell]]
-        # GNOME Shell asks the system bus for logind's seat where systemd runs; a machine that
-        # runs none (a container) gives it the session's bus, where it finds no logind and goes on.
+        # The session's bus stands for the system's too: GNOME Shell asks the system bus for
+        # logind, polkit and the network, and a test's shell has no business with the machine's
+        # (a container has none at all); on the session's bus it finds none of them and goes on.
         env = dict(self.env, MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{width}x{height}",
-                   GSETTINGS_BACKEND="keyfile", XCURSOR_THEME="Adwaita", XCURSOR_SIZE="24")
-        if not os.path.exists("/run/dbus/system_bus_socket"):
-            env["DBUS_SYSTEM_BUS_ADDRESS"] = self.env["DBUS_SESSION_BUS_ADDRESS"]
+                   GSETTINGS_BACKEND="keyfile", XCURSOR_THEME="Adwaita", XCURSOR_SIZE="24",
+                   DBUS_SYSTEM_BUS_ADDRESS=self.env["DBUS_SESSION_BUS_ADDRESS"])
         keyfile = Path(self.env["XDG_CONFIG_HOME"], "glib-2.0/settings/keyfile")
         keyfile.parent.mkdir(parents=True, exist_ok=True)
         keyfile.write_text(GNOME_SETTINGS)
