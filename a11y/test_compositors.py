@@ -217,8 +217,10 @@ def title_bar_point(m):
 
 
 def maximise_button(m):
-    if m.session.shell != "mutter":
-        pytest.skip("Qt's bar under GNOME Shell shows GNOME's buttons: by default close alone")
+    if not COMPOSITORS[m.session.shell]["qt_title_bar"]:
+        pytest.skip("KWin draws the title bar: it offers no maximise on a window of one size")
+    if adwaita_title_bar(m.session.shell):
+        pytest.skip("Qt's adwaita bar shows GNOME's buttons: by default close alone")
     left, top, width, _ = m.shown
     right, middle = BRADIENT_MAXIMISE
     m.session.x.move(left + width - right - 1, top + middle)
