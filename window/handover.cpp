@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "x11frame.h"
+
 namespace window {
 
 namespace {
@@ -24,11 +26,7 @@ constexpr qint64 kLongestMs = 2000;
 }  // namespace
 
 Handover::Handover() {
-    // Qt's offscreen platform answers for X too (Qt 6.8), with no connection.
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 && QGuiApplication::platformName() == QLatin1String("xcb")
-                              ? x11->connection()
-                              : nullptr;
+    xcb_connection_t* c = XConnection();
     if (!c) return;
     const char name[] = "CLIPBOARD";
     if (xcb_intern_atom_reply_t* reply =

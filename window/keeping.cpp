@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <QWindowStateChangeEvent>
 #include <algorithm>
 
 #include "x11frame.h"
@@ -30,9 +29,6 @@ constexpr int kSettleMs = 100;
 // How long after a turn-down the window checks that Qt holds the size the X server does.
 constexpr int kCheckMs = 500;
 
-// How close together Qt's two news of one state change come (makeRoomFor): at once, in fact.
-constexpr qint64 kNewsMs = 100;
-
 // How long the window waits for the compositor to let it out of a state before it takes the
 // request for ignored (showStateToLeave): longer than a compositor that answers takes on a busy
 // machine (weston 10, in the sanitizer build on two busy cores, took more than 0.3 s).
@@ -41,6 +37,8 @@ constexpr int kUnansweredMs = 1000;
 // The longest a turn-down holds the window's painting: past it, a manager that has not given the
 // window its size back has it painted whole at the size it holds.
 constexpr int kHoldMs = 2000;
+
+bool OnWayland() { return QGuiApplication::platformName() == QLatin1String("wayland"); }
 
 // The screen where a new window belongs, as GNOME Shell and KWin place one: the one that holds
 // the pointer, else the primary one.
@@ -139,18 +137,12 @@ bool Keeping::eventFilter(QObject* watched, QEvent* event) {
     // (Qt 6.4; 6.8 and 6.11 paint them). Every control is painted again.
     if (watched == window_->windowHandle() && event->type() == QEvent::Expose)
         for (QWidget* control : window_->findChildren<QWidget*>()) control->update();
-    // The compositor's news of the window's state: of a state it set (makeRoomFor), or that it
-    // has let the window out of one, which the window waits for before it paints again (a frame
-    // committed before would show the state).
-    if (watched == window_->windowHandle() && event->type() == QEvent::WindowStateChange) {
-        const Qt::WindowStates states = window_->windowHandle()->windowStates();
-        if ((states & kForced) &&
-            !(static_cast<QWindowStateChangeEvent*>(event)->oldState() & kForced))
-            reported_.start();
-        if (!(states & kForced) && leaving_) {
-            leaving_ = false;
-            QTimer::singleShot(0, this, &Keeping::keepDesign);
-        }
+    // The compositor's news that it has let the window out of a state, which the window waits for
+    // before it paints again (a frame committed before would show the state).
+    if (watched == window_->windowHandle() && event->type() == QEvent::WindowStateChange &&
+        !(window_->windowHandle()->windowStates() & kForced) && leaving_) {
+        leaving_ = false;
+        QTimer::singleShot(0, this, &Keeping::keepDesign);
     }
     return false;
 }
@@ -158,7 +150,7 @@ bool Keeping::eventFilter(QObject* watched, QEvent* event) {
 void Keeping::shown() {
     DeclareFixedFrame(window_);
     QWindow* native = window_->windowHandle();
-    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+    if (OnWayland()) {
         native->installEventFilter(this);  // once: Qt keeps no filter twice
         connect(native, &QWindow::windowStateChanged, this, &Keeping::makeRoomFor,
                 Qt::UniqueConnection);
@@ -212,12 +204,9 @@ void Keeping::keepDesign() {
         exchange_.start();
         // A state that Qt's title bar asked for is asked back of the compositor alone: the
         // window keeps the state's size until the compositor has granted the way back.
-        // On Wayland Qt takes the window out of the state as it asks, before the compositor has
-        // done so: the window paints again once the compositor reports the state gone.
-        const bool wayland = QGuiApplication::platformName() == QLatin1String("wayland");
         if (window_->maximumSize() != window_->minimumSize()) {
             QWindow* native = window_->windowHandle();
-            leaveState(wayland);
+            leaveState();
             native->setWindowStates(native->windowStates() & ~kForced);
             return;
         }
@@ -225,7 +214,7 @@ void Keeping::keepDesign() {
         // After a change of scale the window stands where the user dropped it, in the new
         // screen's coordinates: only its size is asked back.
         if (window_->windowState() & kForced) {
-            leaveState(wayland);
+            leaveState();
             window_->setWindowState(window_->windowState() & ~kForced);
         } else if (rescaled)
             window_->resize(window_->minimumSize());
@@ -261,9 +250,9 @@ void Keeping::checkNativeSize() {
 // A state that the compositor sets by its own action (KWin's full screen) comes granted, and the
 // window keeps its maximum: a change of the size hints commits the surface, and with it the state,
 // which the compositor would then show with the window's last frame in it. The window, at its
-// size, commits nothing until the state is gone. Qt's news tell the two apart: the compositor's
-// report comes as a state change event of the native window together with this signal; a request
-// of Qt's title bar comes as the signal alone, the event only once the compositor has answered.
+// size, commits nothing until the state is gone. The widget tells the two apart: Qt gives it the
+// state with the compositor's report, at once, and a request of Qt's title bar only once the
+// compositor has answered.
 //
 // Should the compositor keep the state past the hold, the window paints what it holds, and stays
 // connected. Under X the window manager alone sets the state, and the size hints stay: the window
@@ -275,8 +264,8 @@ void Keeping::makeRoomFor(Qt::WindowState state) {
     exchange_.invalidate();
     givenIn_ = false;
     QTimer::singleShot(0, this, [this] {
-        const bool reported = reported_.isValid() && reported_.elapsed() < kNewsMs;
-        if (!reported) window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (!(window_->windowState() & kForced))
+            window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     });
 }
 
@@ -290,11 +279,12 @@ void Keeping::holdPainting() {
     hold_.start();
 }
 
-// The window asks out of a state; on Wayland it paints again only once the compositor reports
-// the state gone.
-void Keeping::leaveState(bool wayland) {
-    leaving_ = wayland;
-    if (wayland) unanswered_.start();
+// The window asks out of a state. On Wayland Qt takes the window out of it as it asks, before
+// the compositor has done so: the window paints again only once the compositor reports the state
+// gone.
+void Keeping::leaveState() {
+    leaving_ = OnWayland();
+    if (leaving_) unanswered_.start();
 }
 
 // weston answers a request to leave a state only once the window has shown it (weston 14 always,

@@ -67,7 +67,7 @@ private:
     void checkNativeSize();
     void holdPainting();
     void resumePainting();
-    void leaveState(bool wayland);
+    void leaveState();
     void showStateToLeave();
 
     QWidget* window_;
@@ -82,11 +82,10 @@ private:
     bool atDesign_ = true;      // back at its size and normal state since the last turn-down
     bool givenIn_ = false;      // a manager insisted: the window keeps what it forced
     bool turnDownQueued_ = false;
-    bool centring_ = true;    // until the window manager's frame is known
-    QElapsedTimer reported_;  // since the compositor last reported a state (makeRoomFor)
-    bool leaving_ = false;    // asked out of a state; the compositor has not reported it gone
-    QTimer hold_;             // how long a turn-down holds the window's painting
-    QTimer unanswered_;       // how long the compositor takes to let the window out of a state
+    bool centring_ = true;  // until the window manager's frame is known
+    bool leaving_ = false;  // asked out of a state; the compositor has not reported it gone
+    QTimer hold_;           // how long a turn-down holds the window's painting
+    QTimer unanswered_;     // how long the compositor takes to let the window out of a state
 };
 
 }  // namespace window

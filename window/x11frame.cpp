@@ -32,15 +32,18 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
     return atom;
 }
 
-// The X connection, where `window` has a native window on X; else null. Other platforms than X
-// may present the interface too (offscreen does), with no connection.
+// The X connection, where `window` has a native window on X; else null.
 xcb_connection_t* ConnectionOf(QWidget* window) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    return connection && window->windowHandle() ? connection : nullptr;
+    return window->windowHandle() ? XConnection() : nullptr;
 }
 
 }  // namespace
+
+xcb_connection_t* XConnection() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 && QGuiApplication::platformName() == QLatin1String("xcb") ? x11->connection()
+                                                                          : nullptr;
+}
 
 void DeclareFixedFrame(QWidget* window) {
     xcb_connection_t* connection = ConnectionOf(window);

@@ -11,8 +11,13 @@
 #include <QSize>
 
 class QWidget;
+struct xcb_connection_t;
 
 namespace window {
+
+// The program's X connection, where it runs on X; else null (Qt's offscreen platform, Qt 6.8,
+// presents the X interface too, with no connection of its own).
+xcb_connection_t* XConnection();
 
 void DeclareFixedFrame(QWidget* window);
 
