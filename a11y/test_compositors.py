@@ -49,9 +49,9 @@ COMPOSITORS = {
     "kwin": {"maximise": "super+Prior", "fullscreen": "super+f", "qt_title_bar": False,
              "env": {"XDG_CURRENT_DESKTOP": "KDE"}},
 }
-# Qt's bradient title bar: 30 pixels high and 3 of border around the client area; its maximise
-# button's centre from the frame's right edge and top (see test_wayland.py).
-BRADIENT_BORDER, BRADIENT_MAXIMISE = 3, (40, 15)
+# Qt's bradient title bar: its maximise button's centre from the frame's right edge and top (see
+# test_wayland.py).
+BRADIENT_MAXIMISE = (40, 15)
 
 
 def adwaita_title_bar(shell):
@@ -154,13 +154,18 @@ def changed_around(session, shown, seconds, path):
     return seen
 
 
+def client_guess(shown, width, height):
+    """Where a client area of this size stands in the window shown (x, y, width, height): at the
+    bottom middle, the title bar above it and equal borders around the rest."""
+    left, top, shown_width, shown_height = shown
+    border = (shown_width - width) // 2
+    return left + border, top + shown_height - border - height
+
+
 def client_at(session, shown, reference):
-    """Where the client area stands on the screen: where the reference's first row and column
-    are found near the bottom middle of the window shown (title bar above, equal borders around
-    the rest); None where they are not."""
-    left, top, width, height = shown
-    border = (width - reference.width) // 2
-    guess = (left + border, top + height - border - reference.height)
+    """Where the client area stands on the screen: where the reference's first row is found near
+    where client_guess puts it; None where it is not."""
+    guess = client_guess(shown, reference.width, reference.height)
     first_row = [reference.pixel(x, 0) for x in range(reference.width)]
     for dy in range(-12, 13):
         for dx in range(-12, 13):
@@ -185,6 +190,7 @@ def mixer(compositor):
             shown[-1][2] >= m.design.client.width
     wait_for(still, 30, "the window, standing still", interval=0.2)
     m.shown = shown[-1]
+    m.client = client_guess(m.shown, m.design.client.width, m.design.client.height)
     yield m
     if m.status(0) is None:
         m.end()
@@ -192,7 +198,7 @@ def mixer(compositor):
 
 def type_into_sample(m):
     session = m.session
-    left, top = client_place(m)
+    left, top = m.client
     sample = m.design.point("txtColor")
     session.x.move(left + sample[0], top + sample[1])
     session.x.click()
@@ -202,17 +208,9 @@ def type_into_sample(m):
     return box
 
 
-def client_place(m):
-    if not getattr(m, "client", None):
-        left, top, width, height = m.shown
-        border = (width - m.design.client.width) // 2
-        m.client = (left + border, top + height - border - m.design.client.height)
-    return m.client
-
-
 def title_bar_point(m):
     """The middle of the title bar, above the client area, clear of its buttons."""
-    left, top = client_place(m)
+    left, top = m.client
     return left + m.design.client.width // 3, (m.shown[1] + top) // 2
 
 
@@ -289,7 +287,7 @@ def test_closed_with_status_0(compositor, mixer, close):
         if adwaita_title_bar(compositor.shell):
             pytest.skip("Qt's adwaita title bar shows no buttons without GNOME's settings portal")
         left, top, width, _ = mixer.shown
-        client_left, client_top = client_place(mixer)
+        client_left, client_top = mixer.client
         # The close button is the rightmost of the bar, in its middle.
         x = left + width - (client_left - left) - 17
         compositor.x.move(x - 1, (top + client_top) // 2)

@@ -72,9 +72,6 @@ GNOME_SETTINGS = ("[org/gnome/desktop/wm/keybindings]\ntoggle-fullscreen=['<Supe
 TOP_BAR = 40
 # KWin's shortcuts: its full-screen action, which it leaves unbound, on Meta+F.
 KWIN_SHORTCUTS = "[kwin]\nWindow Fullscreen=Meta+F,none,Make Window Fullscreen\n"
-# KWin's pointer: a cursor theme that the tests' packages install (Adwaita) at its usual size;
-# without its own Breeze cursors KWin 6.7 draws a pointer hundreds of pixels high.
-KWIN_POINTER = "[Mouse]\ncursorTheme=Adwaita\ncursorSize=24\n"
 # What the session's clients do not take from the test's own environment.
 OUTSIDE = ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER",
            "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS")
@@ -345,13 +342,11 @@ class Session:
         # logind, polkit and the network, and a test's shell has no business with the machine's
         # (a container has none at all); on the session's bus it finds none of them and goes on.
         env = dict(self.env, MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{width}x{height}",
-                   GSETTINGS_BACKEND="keyfile", XCURSOR_THEME="Adwaita", XCURSOR_SIZE="24",
-                   DBUS_SYSTEM_BUS_ADDRESS=self.env["DBUS_SESSION_BUS_ADDRESS"])
+                   GSETTINGS_BACKEND="keyfile", DBUS_SYSTEM_BUS_ADDRESS=self.env["DBUS_SESSION_BUS_ADDRESS"])
         keyfile = Path(self.env["XDG_CONFIG_HOME"], "glib-2.0/settings/keyfile")
         keyfile.parent.mkdir(parents=True, exist_ok=True)
         keyfile.write_text(GNOME_SETTINGS)
         Path(self.env["XDG_CONFIG_HOME"], "kglobalshortcutsrc").write_text(KWIN_SHORTCUTS)
-        Path(self.env["XDG_CONFIG_HOME"], "kcminputrc").write_text(KWIN_POINTER)
         if self.shell == "kwin":
             # A container may refuse to run kwin_wayland with the file capability it is installed
             # with (it raises its limits with it): a copy has none.

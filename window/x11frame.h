@@ -1,4 +1,5 @@
-// What the window tells an X window manager about its frame.
+// The window's own calls on X, where Qt has none: what it tells an X window manager about its
+// frame, and the size the X server holds its native window at.
 //
 // Qt lists resizing among the functions of every framed window in its Motif hints, which window
 // managers read for the buttons and actions they offer; a fixed window's size hints (minimum and
