@@ -13,6 +13,7 @@
 
 #include "handover.h"
 #include "mainwindow.h"
+#include "partpictures.h"
 #include "picture.h"
 
 namespace {
@@ -106,9 +107,10 @@ int main(int argc, char** argv) {
     // The window is designed in Fusion, Qt's own style, which its captions, sliders and access
     // keys' underlines are laid out for. A desktop's platform theme may bring another (KDE's brings
     // Breeze, where it is installed: thin grooves for the sliders, no access keys shown until Alt
-    // is held); the user's own choice of style (QT_STYLE_OVERRIDE) stands.
-    if (qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE"))
-        QApplication::setStyle(QStringLiteral("Fusion"));
+    // is held); the user's own choice of style (QT_STYLE_OVERRIDE, which an empty key keeps)
+    // stands.
+    window::UseStyle(qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE") ? QStringLiteral("Fusion")
+                                                                      : QString());
     // Lets the desktop match the window to its menu entry and icon, also where the window class
     // does not (Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.colourmixer.ColourMixer"));

@@ -5,13 +5,14 @@
 // marked.
 #include <QtTest>
 
+#include "partpictures.h"
 #include "windowfixture.h"
 
 class tst_BoxView : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QApplication::setStyle(QStringLiteral("Fusion")); }
+    void initTestCase() { window::UseStyle(QStringLiteral("Fusion")); }
     void channelBoxesKeepTheirValueInView_data();
     void channelBoxesKeepTheirValueInView();
     void selectionMarkedOnlyWhereDesigned();

@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QtTest>
 
+#include "partpictures.h"
 #include "randomrun.h"
 
 using randomrun::AsStored;
@@ -76,7 +77,7 @@ class tst_HostileInput : public QObject {
 
 private slots:
     void initTestCase() {
-        QApplication::setStyle(QStringLiteral("Fusion"));
+        window::UseStyle(QStringLiteral("Fusion"));
         QApplication::setQuitOnLastWindowClosed(false);
     }
     void bigPastesIntoTheSample_data();

@@ -5,6 +5,7 @@
 #include "colour.h"
 #include "controls.h"
 #include "design.h"
+#include "partpictures.h"
 #include "windowfixture.h"
 
 using window::HScrollBar;
@@ -29,7 +30,7 @@ class tst_MainWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QApplication::setStyle(QStringLiteral("Fusion")); }
+    void initTestCase() { window::UseStyle(QStringLiteral("Fusion")); }
 
     void startsWithTheStoredValues();
     void windowIsFixedWithCloseBoxOnly();

@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <chrono>
 
+#include "partpictures.h"
 #include "randomrun.h"
 
 namespace {
@@ -27,7 +28,7 @@ class tst_RandomEvents : public QObject {
 
 private slots:
     void initTestCase() {
-        QApplication::setStyle(QStringLiteral("Fusion"));
+        window::UseStyle(QStringLiteral("Fusion"));
         QApplication::setQuitOnLastWindowClosed(false);  // the run opens a window after each Exit
     }
     void randomEvents();

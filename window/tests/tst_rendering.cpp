@@ -7,13 +7,14 @@
 #include <QtTest>
 
 #include "design.h"
+#include "partpictures.h"
 #include "windowfixture.h"
 
 class tst_Rendering : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QApplication::setStyle(QStringLiteral("Fusion")); }
+    void initTestCase() { window::UseStyle(QStringLiteral("Fusion")); }
     void controlsStandWhereDesigned();
     void rectanglesAsDesignedInPixels();
     void captionsDrawnWithAccessKeysUnderlined();
@@ -29,16 +30,18 @@ private:
     static QImage Grab(QWidget* w) {
         return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
-    // Whether control draws, with a margin of 2 pixels around it, what plain draws in its place.
+    // Whether control draws, with a margin of 2 pixels around it, what plain draws in its place:
+    // drawn once, and drawn the same way again, which the style draws from its pictures.
     static bool DrawnAsPlain(QWidget* window, QWidget* control, QWidget* plain) {
         const QRect area = control->geometry().adjusted(-2, -2, 2, 2);
         const QImage drawn = window->grab(area).toImage();
+        const QImage drawnAgain = window->grab(area).toImage();
         control->hide();
         plain->show();
         const QImage reference = window->grab(area).toImage();
         plain->hide();
         control->show();
-        return drawn == reference;
+        return drawn == reference && drawnAgain == reference;
     }
     // The window with every control hidden: its background picture alone.
     static QImage GrabPictureAlone(QWidget* w) {
@@ -340,7 +343,7 @@ void tst_Rendering::sliderGrooveAsQtDrawsIt() {
 void tst_Rendering::styleSetAtRunTimeReachesEveryControl() {
     Window w;
     QApplication::setStyle(QStringLiteral("Windows"));
-    const auto fusionAgain = qScopeGuard([] { QApplication::setStyle(QStringLiteral("Fusion")); });
+    const auto fusionAgain = qScopeGuard([] { window::UseStyle(QStringLiteral("Fusion")); });
     QScrollBar* bar = w.bar("hsbGreen");
     bar->setValue(128);
     auto* plainBar = new QScrollBar(Qt::Horizontal, bar->parentWidget());
