@@ -50,6 +50,11 @@ QFont Font(const FontDesign& design, const QFont& dialogFont) {
     QFont font(Family(design.family));
     font.setPointSizeF(design.points);
     font.setWeight(design.weight >= 700 ? QFont::Bold : QFont::Normal);
+    // Unhinted. The desktop's usual slight hinting only moves the glyphs' edges up or down to
+    // whole pixels here (about 2,650 of the window's pixels differ; no caption moves or widens),
+    // and FreeType 2.14 does it for this face with its auto-hinter, whose study of each face costs
+    // a quarter of the start-up (32 M instructions).
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 

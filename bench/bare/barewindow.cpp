@@ -14,10 +14,14 @@ namespace bare {
 
 namespace {
 
-// The design's face, FreeSans, or Qt's default face (the application's font), at the design's
-// size and weight.
+// The design's face, FreeSans, unhinted as the window draws it, or Qt's default face (the
+// application's font, hinted as the desktop asks), at the design's size and weight.
 QFont Sans(Face face, double points, bool bold) {
-    QFont font = face == Face::Design ? QFont(QStringLiteral("FreeSans")) : QApplication::font();
+    QFont font = QApplication::font();
+    if (face == Face::Design) {
+        font = QFont(QStringLiteral("FreeSans"));
+        font.setHintingPreference(QFont::PreferNoHinting);
+    }
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;
