@@ -1,7 +1,8 @@
 // The procedures of the mixer window.
 //
 // The sliders are the only state: every procedure reads them afresh through the toolkit and writes
-// what follows from them. The window binds each control event to one procedure here:
+// what follows from them. The window binds each control event to one procedure here, as the rows
+// of bindings.h say:
 //
 //   hsbRed/hsbGreen/hsbBlue  Change -> *_Change -> *_Scroll    Scroll -> *_Scroll -> DoColor
 //   Text1/Text2/Text3/txtHex Change -> the procedure that writes that very box

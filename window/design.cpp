@@ -5,7 +5,6 @@ namespace window {
 namespace {
 
 const char kCrLf[] = "\r\n";
-const char kSansSerif[] = "MS Sans Serif";
 
 std::string ChannelBoxText() { return std::string("0") + kCrLf; }
 
@@ -17,6 +16,7 @@ ControlDesign ChannelBox(int tabIndex, const char* name, int top, const char* to
     c.toolTip = toolTip;
     c.accessibleName = accessibleName;
     c.multiLine = true;
+    c.oneLine = true;
     c.alignment = Alignment::Centre;
     c.hideSelection = false;
     c.locked = locked;
@@ -34,14 +34,14 @@ ControlDesign Slider(int tabIndex, const char* name, const char* channel, int to
 }
 
 ControlDesign ChannelLabel(int tabIndex, const char* name, const char* caption, int top,
-                           std::int64_t colour) {
+                           mixer::ColourValue colour) {
     ControlDesign c{tabIndex, name, ControlClass::Label, 120, top, 495, 255, caption};
     c.backColor = colour;
     return c;
 }
 
 FormDesign MakeForm1() {
-    FormDesign form{"Colour Mixer", 9165, 5010, {kSansSerif, 8.25, 400}, {}};
+    FormDesign form{"Colour Mixer", 9165, 5010, {kDesignFace, 8.25, 400}, {}};
     auto& c = form.controls;
 
     ControlDesign sample{0, "txtColor", ControlClass::TextBox, 720, 2760, 7815, 1215, SampleText()};
@@ -49,7 +49,7 @@ FormDesign MakeForm1() {
         "ENTER TEXT HERE click Text Color to set the text color to the displayed value. "
         "Move a slider to see text.";
     sample.accessibleName = "Sample";
-    sample.font = {kSansSerif, 13.5, 700};
+    sample.font = {kDesignFace, 13.5, 700};
     sample.backColor = 0x400040;
     sample.foreColor = 0xFFFFFF;
     sample.multiLine = true;
@@ -73,7 +73,7 @@ FormDesign MakeForm1() {
     ControlDesign hex{8, "txtHex", ControlClass::TextBox, 1080, 4080, 3375, 495, "000000"};
     hex.toolTip = "Hex Value for RGB";
     hex.accessibleName = "Hex Value";
-    hex.font = {kSansSerif, 18, 400};
+    hex.font = {kDesignFace, 18, 400};
     c.push_back(hex);
 
     ControlDesign hexLabel{9, "Label1", ControlClass::Label, 120, 4200, 735, 255, "Hex Value"};
@@ -97,7 +97,7 @@ FormDesign MakeForm1() {
     textColour.accessibleName = "Make The Background Color Text Color";
     textColour.accessibleDescription =
         "Paints the sample's text in the mixed colour; the Escape key does the same";
-    textColour.font = {kSansSerif, 8.25, 700};
+    textColour.font = {kDesignFace, 8.25, 700};
     textColour.cancel = true;
     c.push_back(textColour);
     return form;

@@ -9,10 +9,17 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "colour.h"
+
 namespace window {
+
+// The design's face. No free font has it: the window draws it in a face of the same widths
+// (formbuild.cpp).
+constexpr char kDesignFace[] = "MS Sans Serif";
 
 constexpr int kTwipsPerPixel = 15;
 constexpr int Pixels(int twips) { return twips / kTwipsPerPixel; }
@@ -28,7 +35,7 @@ struct FontDesign {
 enum class Alignment { Left, Centre };
 
 struct ControlDesign {
-    int tabIndex;
+    int tabIndex;  // the control's place in the tab order, which is its place in the table
     const char* name;
     ControlClass cls;
     int left, top, width, height;  // twips
@@ -39,9 +46,12 @@ struct ControlDesign {
     const char* accessibleName = "";
     const char* accessibleDescription = "";
     FontDesign font{};
-    std::int64_t backColor = -1;  // 0x00BBGGRR, or -1 for the system's colour
-    std::int64_t foreColor = -1;
+    std::optional<mixer::ColourValue> backColor = std::nullopt;  // none: the system's colour
+    std::optional<mixer::ColourValue> foreColor = std::nullopt;
     bool multiLine = false;
+    // A multi-line box one line high, as the channel boxes are: it shows its first line only and
+    // never scrolls, and its text sits a pixel inside its frame.
+    bool oneLine = false;
     Alignment alignment = Alignment::Left;
     bool locked = false;
     bool hideSelection = true;

@@ -1,9 +1,11 @@
-// The mixer window: builds its controls from the design table, implements the procedures' toolkit
-// operations over them and binds each control event to the one procedure that handles it.
+// The mixer window: builds its controls from the design table (formbuild.h), implements the
+// procedures' toolkit operations over them and binds each control event to the one procedure that
+// its row in bindings.h names. It paints the background picture and places the sample's caret.
 //
 // The window itself decides nothing. A slider's Scroll or Change, a button's Click and a box's
 // Change each call one member of mixer::Form1, which reads the sliders and writes the sample and
-// the boxes back through QtToolkit. Events that the binding list does not name run no procedure.
+// the boxes back through QtToolkit. Events that no row names run no procedure. The keyboard's
+// rules beyond each control's own keys are its KeyRules' (keyrules.h).
 // The window's exchange with window managers, compositors and screens is its Keeping's
 // (keeping.h): the form gives the window its one size and paints whatever more it is given.
 #pragma once
@@ -12,27 +14,13 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "form1.h"
+#include "formbuild.h"
 #include "qttoolkit.h"
 
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-
 namespace window {
-
-// A tool tip as the window shows it: broken at spaces into lines of at most kToolTipLine
-// characters, as desktop programs wrap a long tip, instead of one line wider than the window.
-constexpr int kToolTipLine = 50;
-QString WrappedToolTip(const QString& tip);
-
-// The background picture as the window paints it at `ratio` device pixels to a logical pixel:
-// as stored at 1, smoothly scaled to the device's pixels otherwise.
-QImage PictureAtRatio(const QImage& stored, qreal ratio);
-
-class CommandButton;
-class HScrollBar;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -51,12 +39,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
     void bind();
-    void accessKey(Qt::Key letter);
     void placeCaret();
 
     bool caretPlaced_ = false;  // the sample's caret, placed as the window is first shown
@@ -65,17 +51,7 @@ private:
     std::unique_ptr<mixer::Toolkit> wrapper_;  // null unless a test put one in
     mixer::Form1 form_;
     QImage painted_;  // the picture at the screen's pixel ratio, made once per ratio
-
-    QPlainTextEdit* txtColor_ = nullptr;
-    HScrollBar* hsbRed_ = nullptr;
-    HScrollBar* hsbGreen_ = nullptr;
-    HScrollBar* hsbBlue_ = nullptr;
-    CommandButton* cmdClose_ = nullptr;
-    QLineEdit* txtHex_ = nullptr;
-    QPlainTextEdit* Text1_ = nullptr;
-    QPlainTextEdit* Text2_ = nullptr;
-    QPlainTextEdit* Text3_ = nullptr;
-    CommandButton* tColor_ = nullptr;
+    std::vector<BuiltControl> built_;  // every control, in the design's order
 };
 
 }  // namespace window

@@ -5,7 +5,8 @@
 #include <QStyleOptionSlider>
 #include <QWidget>
 
-#include "controls.h"
+#include "hscrollbar.h"
+#include "singlelinebox.h"
 
 namespace window {
 

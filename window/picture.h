@@ -18,6 +18,14 @@ inline QImage StoredPicture() {
                   kPictureWidth * int(sizeof(std::uint32_t)), QImage::Format_RGB32);
 }
 
+// The background picture as the window paints it at `ratio` device pixels to a logical pixel:
+// as stored at 1, smoothly scaled to the device's pixels otherwise.
+inline QImage PictureAtRatio(const QImage& stored, qreal ratio) {
+    if (ratio == 1.0) return stored;
+    const QSize size = (QSizeF(stored.size()) * ratio).toSize();
+    return stored.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 // The window icon's copy built into the program: its square sizes of assets/icon, baked the same
 // way (0xAARRGGBB, not premultiplied), so that it is neither read nor decoded at start.
 struct StoredIconSize {

@@ -86,34 +86,39 @@ QColor QtColour(mixer::ColourValue colour) {
 
 QtToolkit::QtToolkit(QWidget* form) : form_(form), endProgram_([] { QCoreApplication::exit(0); }) {}
 
-void QtToolkit::addSlider(mixer::Control control, QScrollBar* slider) {
-    sliders_[Index(control)] = slider;
+void QtToolkit::add(mixer::Control control, QWidget* widget) {
+    Widgets& w = controls_[mixer::Index(control)];
+    w.slider = qobject_cast<QScrollBar*>(widget);
+    w.multiLine = qobject_cast<QPlainTextEdit*>(widget);
+    w.singleLine = qobject_cast<QLineEdit*>(widget);
 }
 
-void QtToolkit::addBox(mixer::Control control, QPlainTextEdit* box) {
-    multiLine_[Index(control)] = box;
-}
-
-void QtToolkit::addBox(mixer::Control control, QLineEdit* box) {
-    singleLine_[Index(control)] = box;
+QWidget* QtToolkit::widget(mixer::Control control) const {
+    const Widgets& w = controls_[mixer::Index(control)];
+    if (w.slider) return w.slider;
+    if (w.multiLine) return w.multiLine;
+    return w.singleLine;
 }
 
 void QtToolkit::setEndProgram(std::function<void()> endProgram) {
     endProgram_ = std::move(endProgram);
 }
 
-int QtToolkit::value(mixer::Control slider) const { return sliders_[Index(slider)]->value(); }
+int QtToolkit::value(mixer::Control slider) const {
+    return controls_[mixer::Index(slider)].slider->value();
+}
 
 void QtToolkit::setText(mixer::Control box, const std::string& text) {
     // The procedures' texts are ASCII hex digits: they are compared without a copy, and only a
     // text that changes the box is made into a QString.
     const bool ascii = IsAscii(text);
-    if (QPlainTextEdit* edit = multiLine_[Index(box)]) {
+    const Widgets& w = controls_[mixer::Index(box)];
+    if (QPlainTextEdit* edit = w.multiLine) {
         if (ascii && Shows(edit->document(), text)) return;
         const QString next = MultiLineText(text);
         if (!ascii && edit->toPlainText() == next) return;
         Assign(edit, next);  // emits textChanged, which runs the box's Change
-    } else if (QLineEdit* line = singleLine_[Index(box)]) {
+    } else if (QLineEdit* line = w.singleLine) {
         if (ascii && line->text() == QLatin1String(text.data(), qsizetype(text.size()))) return;
         QString next = QString::fromStdString(text);
         if (!ascii && line->text() == next) return;
@@ -121,13 +126,8 @@ void QtToolkit::setText(mixer::Control box, const std::string& text) {
     }
 }
 
-QWidget* QtToolkit::box(mixer::Control control) const {
-    if (QPlainTextEdit* edit = multiLine_[Index(control)]) return edit;
-    return singleLine_[Index(control)];
-}
-
 void QtToolkit::setColour(mixer::Control control, int role, mixer::ColourValue colour) {
-    QWidget* w = box(control);
+    QWidget* w = widget(control);
     const QColor c = QtColour(colour);
     const auto r = static_cast<QPalette::ColorRole>(role);
     QPalette palette = w->palette();

@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 
+#include "bindings.h"
 #include "toolkit.h"
 
 class QLineEdit;
@@ -31,9 +32,9 @@ class QtToolkit : public mixer::Toolkit {
 public:
     explicit QtToolkit(QWidget* form);
 
-    void addSlider(mixer::Control control, QScrollBar* slider);
-    void addBox(mixer::Control control, QPlainTextEdit* box);
-    void addBox(mixer::Control control, QLineEdit* box);
+    // The widget that stands for `control`: a QScrollBar, a QPlainTextEdit or a QLineEdit.
+    void add(mixer::Control control, QWidget* widget);
+    QWidget* widget(mixer::Control control) const;
     // What endProgram does; by default it ends the application's event loop with status 0.
     void setEndProgram(std::function<void()> endProgram);
 
@@ -45,15 +46,17 @@ public:
     void endProgram() override;
 
 private:
-    static constexpr std::size_t kControls = 8;
-    static std::size_t Index(mixer::Control c) { return static_cast<std::size_t>(c); }
-    QWidget* box(mixer::Control control) const;
     void setColour(mixer::Control box, int role, mixer::ColourValue colour);
 
+    // A control's widget as each operation takes it: one of the three is set.
+    struct Widgets {
+        QScrollBar* slider = nullptr;
+        QPlainTextEdit* multiLine = nullptr;
+        QLineEdit* singleLine = nullptr;
+    };
+
     QWidget* form_;
-    std::array<QScrollBar*, kControls> sliders_{};
-    std::array<QPlainTextEdit*, kControls> multiLine_{};
-    std::array<QLineEdit*, kControls> singleLine_{};
+    std::array<Widgets, mixer::kControlCount> controls_{};
     std::function<void()> endProgram_;
 };
 

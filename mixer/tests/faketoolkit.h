@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bindings.h"
 #include "form1.h"
 #include "toolkit.h"
 
@@ -76,7 +77,7 @@ struct FakeToolkit : Toolkit {
     // What the box does when the user edits it: the content changes, then Change is raised.
     void userEdits(Control box, const std::string& text) { store(box, text); }
 
-    // Runs the procedure bound to the box's Change, as the window's binding table does.
+    // Runs the procedure that the box's Change runs in the window (bindings.h).
     void raiseChange(Control box) {
         if (!form) return;
         if (depth >= kDepthLimit) {
@@ -85,13 +86,7 @@ struct FakeToolkit : Toolkit {
         }
         ++depth;
         if (depth > maxDepth) maxDepth = depth;
-        switch (box) {
-        case Control::Text1: form->Text1_Change(); break;
-        case Control::Text2: form->Text2_Change(); break;
-        case Control::Text3: form->Text3_Change(); break;
-        case Control::txtHex: form->txtHex_Change(); break;
-        default: break;  // txtColor and the sliders' texts have no procedure
-        }
+        if (const Procedure change = EventsOf(box).change) (form->*change)();
         --depth;
     }
 

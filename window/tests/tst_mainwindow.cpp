@@ -103,8 +103,7 @@ void tst_MainWindow::designSettings() {
         if (auto* label = qobject_cast<QLabel*>(widget)) {
             QCOMPARE(label->text(), QString::fromStdString(c.text));
             QVERIFY(label->autoFillBackground());
-            QCOMPARE(label->palette().color(QPalette::Window),
-                     AsQColor(static_cast<mixer::ColourValue>(c.backColor)));
+            QCOMPARE(label->palette().color(QPalette::Window), AsQColor(*c.backColor));
         }
         if (auto* button = qobject_cast<QPushButton*>(widget))
             QCOMPARE(button->text(), QString::fromStdString(c.text));

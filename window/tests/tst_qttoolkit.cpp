@@ -64,8 +64,8 @@ void tst_QtToolkit::assignmentRaisesChangeOnlyWhenTheTextDiffers() {
     window::QtToolkit tk(&form);
     QPlainTextEdit edit(&form);
     QLineEdit line(&form);
-    tk.addBox(Control::Text2, &edit);
-    tk.addBox(Control::txtHex, &line);
+    tk.add(Control::Text2, &edit);
+    tk.add(Control::txtHex, &line);
     const Control box = multiLine ? Control::Text2 : Control::txtHex;
     if (multiLine) {
         edit.setPlainText(held);

@@ -1,69 +1,18 @@
-#include "controls.h"
+#include "multilinebox.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QPainter>
-#include <QStyleOptionButton>
-#include <QStylePainter>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QWheelEvent>
 
+#include "focusring.h"
+
 namespace window {
-
-void DrawFocusRing(const QWidget* control, QPaintDevice* device, const QRect& area) {
-    QPainter p(device);
-    const auto band = [&p](const QRect& r, int width, const QColor& colour) {
-        p.fillRect(QRect(r.left(), r.top(), r.width(), width), colour);
-        p.fillRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width), colour);
-        p.fillRect(QRect(r.left(), r.top(), width, r.height()), colour);
-        p.fillRect(QRect(r.right() - width + 1, r.top(), width, r.height()), colour);
-    };
-    const QPalette& palette = control->palette();
-    band(area, 2, palette.color(QPalette::Active, QPalette::Highlight));
-    band(area.adjusted(2, 2, -2, -2), 1,
-         palette.color(QPalette::Active, QPalette::HighlightedText));
-}
-
-HScrollBar::HScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
-    setFocusPolicy(Qt::StrongFocus);
-    // A press on the thumb or a drag step emits valueChanged with the slider down; every other move
-    // emits it with the slider up. The release emits no valueChanged of its own.
-    connect(this, &QAbstractSlider::valueChanged, this, [this] {
-        if (isSliderDown())
-            emit Scroll();
-        else
-            emit Change();
-    });
-    connect(this, &QAbstractSlider::sliderPressed, this, [this] { valueAtPress_ = value(); });
-    connect(this, &QAbstractSlider::sliderReleased, this, [this] {
-        if (value() != valueAtPress_) emit Change();
-    });
-}
-
-void HScrollBar::keyPressEvent(QKeyEvent* event) {
-    // QScrollBar runs its controls inverted, so that the wheel and Up/Down scroll as on a vertical
-    // bar; that also makes Right decrease a horizontal bar. Right adds, Left subtracts, mirrored in
-    // right-to-left layouts, whatever modifier is held and also from the keypad (where Qt moves
-    // the bar all the same, inverted); every other key and the wheel keep Qt's handling.
-    const bool right = event->key() == Qt::Key_Right, left = event->key() == Qt::Key_Left;
-    if (right || left) {
-        const bool add = right != isRightToLeft();
-        triggerAction(add ? SliderSingleStepAdd : SliderSingleStepSub);
-        event->accept();
-        return;
-    }
-    QScrollBar::keyPressEvent(event);
-}
-
-void HScrollBar::paintEvent(QPaintEvent* event) {
-    QScrollBar::paintEvent(event);
-    if (hasFocus()) DrawFocusRing(this, this, rect());
-}
 
 namespace {
 
@@ -88,24 +37,57 @@ QString HtmlText(const QString& html, int room) {
 
 }  // namespace
 
+MultiLineBox::MultiLineBox(QWidget* parent, bool hideSelection)
+    : QPlainTextEdit(parent), hideSelection_(hideSelection) {
+    // At a fractional scale, such as 1.5 at 144 DPI, the frame and the viewport inside it round to
+    // device pixels that leave a row and a column between them: filled in the box's base colour,
+    // they show no background picture through.
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+}
+
+// The ring runs along the box's outer edge, over its frame and the margin inside it, so that it
+// never covers the text. The frame is painted on the box and the inside on its viewport: each gets
+// the part of the same ring that falls on it.
+bool MultiLineBox::event(QEvent* event) {
+    const bool handled = QPlainTextEdit::event(event);
+    if (event->type() == QEvent::Paint && hasFocus()) DrawFocusRing(this, this, rect());
+    return handled;
+}
+
+void MultiLineBox::paintEvent(QPaintEvent* event) {
+    // A block's layout drops its shaped glyphs after every paint unless told to keep them, and
+    // the sample is repainted at every step of a slider. The blocks in view keep them: the
+    // document throws a block's glyphs away itself when the block's text or font changes.
+    const int bottom = viewport()->height();
+    for (QTextBlock block = firstVisibleBlock();
+         block.isValid() && blockBoundingGeometry(block).translated(contentOffset()).top() < bottom;
+         block = block.next())
+        block.layout()->setCacheEnabled(true);
+    QPlainTextEdit::paintEvent(event);
+    if (hasFocus()) DrawFocusRing(this, viewport(), rect().translated(-viewport()->pos()));
+}
+
+// The box itself repaints only the caret on a change of focus; the ring needs the whole viewport.
+void MultiLineBox::focusInEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusInEvent(event);
+    update();
+    viewport()->update();
+}
+
+void MultiLineBox::focusOutEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusOutEvent(event);
+    update();
+    viewport()->update();
+}
+
 int MultiLineBox::room() const {
     const QTextCursor cursor = textCursor();
     const int length = document()->characterCount() - 1;  // the last block has no separator
     return maxLength_ - (length - (cursor.selectionEnd() - cursor.selectionStart()));
 }
 
-bool IsAltChord(const QKeyEvent* event) {
-    const Qt::KeyboardModifiers held = event->modifiers();
-    return (held & Qt::AltModifier) && !(held & Qt::ControlModifier) && !event->text().isEmpty();
-}
-
 void MultiLineBox::keyPressEvent(QKeyEvent* event) {
-    if (IsAltChord(event)) {
-        // Qt's box types the letter of an Alt chord that is no access key; a mistyped access key
-        // leaves the text alone.
-        event->ignore();
-        return;
-    }
     if (maxLength_ > 0 && !isReadOnly()) {
         // What the key would type: a line break for Return and Enter, else its printable text.
         const QString text = event->text();
@@ -237,93 +219,6 @@ void MultiLineBox::markSelection() {
     const QPalette marked = withSelectionMarked(palette());
     // Raises PaletteChange again, which finds the palette as it should be.
     if (marked != palette()) setPalette(marked);
-}
-
-CommandButton::CommandButton(const QString& caption, QWidget* parent)
-    : QPushButton(caption, parent) {}
-
-bool CommandButton::event(QEvent* event) {
-    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
-        click();
-        return true;
-    }
-    return QPushButton::event(event);
-}
-
-void CommandButton::paintEvent(QPaintEvent*) {
-    QStylePainter p(this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    const QString caption = option.text;
-    option.text.clear();
-    p.drawControl(QStyle::CE_PushButton, option);  // bevel and focus frame, no label
-
-    int flags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
-    if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this))
-        flags |= Qt::TextHideMnemonic;
-    const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-    p.drawItemText(contents, flags, option.palette, isEnabled(), caption, QPalette::ButtonText);
-    p.end();
-    if (hasFocus()) DrawFocusRing(this, this, rect());
-}
-
-MultiLineBox::MultiLineBox(QWidget* parent, bool hideSelection)
-    : QPlainTextEdit(parent), hideSelection_(hideSelection) {
-    // At a fractional scale, such as 1.5 at 144 DPI, the frame and the viewport inside it round to
-    // device pixels that leave a row and a column between them: filled in the box's base colour,
-    // they show no background picture through.
-    setBackgroundRole(QPalette::Base);
-    setAutoFillBackground(true);
-}
-
-// The ring runs along the box's outer edge, over its frame and the margin inside it, so that it
-// never covers the text. The frame is painted on the box and the inside on its viewport: each gets
-// the part of the same ring that falls on it.
-bool MultiLineBox::event(QEvent* event) {
-    const bool handled = QPlainTextEdit::event(event);
-    if (event->type() == QEvent::Paint && hasFocus()) DrawFocusRing(this, this, rect());
-    return handled;
-}
-
-void MultiLineBox::paintEvent(QPaintEvent* event) {
-    // A block's layout drops its shaped glyphs after every paint unless told to keep them, and
-    // the sample is repainted at every step of a slider. The blocks in view keep them: the
-    // document throws a block's glyphs away itself when the block's text or font changes.
-    const int bottom = viewport()->height();
-    for (QTextBlock block = firstVisibleBlock();
-         block.isValid() && blockBoundingGeometry(block).translated(contentOffset()).top() < bottom;
-         block = block.next())
-        block.layout()->setCacheEnabled(true);
-    QPlainTextEdit::paintEvent(event);
-    if (hasFocus()) DrawFocusRing(this, viewport(), rect().translated(-viewport()->pos()));
-}
-
-// The box itself repaints only the caret on a change of focus; the ring needs the whole viewport.
-void MultiLineBox::focusInEvent(QFocusEvent* event) {
-    QPlainTextEdit::focusInEvent(event);
-    update();
-    viewport()->update();
-}
-
-void MultiLineBox::focusOutEvent(QFocusEvent* event) {
-    QPlainTextEdit::focusOutEvent(event);
-    update();
-    viewport()->update();
-}
-
-SingleLineBox::SingleLineBox(const QString& text, QWidget* parent) : QLineEdit(text, parent) {}
-
-void SingleLineBox::keyPressEvent(QKeyEvent* event) {
-    if (IsAltChord(event)) {
-        event->ignore();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
-}
-
-void SingleLineBox::paintEvent(QPaintEvent* event) {
-    QLineEdit::paintEvent(event);
-    if (hasFocus()) DrawFocusRing(this, this, rect());
 }
 
 }  // namespace window
