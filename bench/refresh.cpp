@@ -130,8 +130,8 @@ void Adapter_SameText(benchmark::State& state) {
     using mixer::Control;
     for (auto [control, name] :
          {std::pair{Control::Text1, "Text1"}, {Control::Text2, "Text2"}, {Control::Text3, "Text3"}})
-        tk.addBox(control, w.findChild<QPlainTextEdit*>(QLatin1String(name)));
-    tk.addBox(Control::txtHex, w.findChild<QLineEdit*>(QStringLiteral("txtHex")));
+        tk.add(control, w.findChild<QPlainTextEdit*>(QLatin1String(name)));
+    tk.add(Control::txtHex, w.findChild<QLineEdit*>(QStringLiteral("txtHex")));
     const std::string channel = "0\r\n", hex = "000000";
     for (auto _ : state) {
         tk.setText(Control::Text1, channel);
