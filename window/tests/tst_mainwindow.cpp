@@ -42,6 +42,8 @@ private slots:
     void startsWithTheStoredValues();
     void windowIsFixedWithCloseBoxOnly();
     void designSettings();
+    void controlAsDesigned_data();
+    void controlAsDesigned();
     void unlistedEventsRunNoProcedure();
     void sliderPaths_data();
     void sliderPaths();
@@ -52,9 +54,11 @@ private slots:
     void editsOfComputedBoxesArePutBack();
     void lockedBoxIsSelectableNotEditable();
     void sampleTextIsTheUsers();
+    void escapePaintsTheTextFromEveryControl_data();
     void escapePaintsTheTextFromEveryControl();
     void textColourButtonByMouseAndSpace();
     void tabOrder();
+    void labelAccessKeysReachTheNextControl_data();
     void labelAccessKeysReachTheNextControl();
     void exitByClickSpaceAndAltE_data();
     void exitByClickSpaceAndAltE();
@@ -93,29 +97,10 @@ void tst_MainWindow::windowIsFixedWithCloseBoxOnly() {
     QVERIFY(!w.w->windowTitle().isEmpty());
 }
 
-// Every control stands where the design puts it and carries its texts, tool tip and colours.
+// The design's control count, fonts and locked boxes.
 void tst_MainWindow::designSettings() {
     Window w;
-    const auto& design = window::Form1Design();
-    QCOMPARE(design.controls.size(), std::size_t(14));
-    for (const auto& c : design.controls) {
-        QWidget* widget = w.control(c.name);
-        QVERIFY2(widget, c.name);
-        QCOMPARE(widget->geometry(), QRect(window::Pixels(c.left), window::Pixels(c.top),
-                                           window::Pixels(c.width), window::Pixels(c.height)));
-        // A long tip is wrapped at spaces: line breaks in its place, the words the design's.
-        QCOMPARE(QString(widget->toolTip()).replace(u'\n', u' '), QString::fromLatin1(c.toolTip));
-        for (const QString& line : widget->toolTip().split(u'\n'))
-            QVERIFY2(line.size() <= window::kToolTipLine, qPrintable(line));
-        if (auto* label = qobject_cast<QLabel*>(widget)) {
-            QCOMPARE(label->text(), QString::fromStdString(c.text));
-            QVERIFY(label->autoFillBackground());
-            QCOMPARE(label->palette().color(QPalette::Window),
-                     AsQColor(static_cast<mixer::ColourValue>(c.backColor)));
-        }
-        if (auto* button = qobject_cast<QPushButton*>(widget))
-            QCOMPARE(button->text(), QString::fromStdString(c.text));
-    }
+    QCOMPARE(window::Form1Design().controls.size(), std::size_t(14));
     QCOMPARE(w.find<QPushButton>("tColor")->text().size(), 45);
     QCOMPARE(w.control("tColor")->font().bold(), true);
     QCOMPARE(w.control("txtHex")->font().pointSizeF(), 18.0);
@@ -124,12 +109,42 @@ void tst_MainWindow::designSettings() {
     QVERIFY(!w.find<QPlainTextEdit>("Text2")->isReadOnly());
     QVERIFY(!w.find<QPlainTextEdit>("Text3")->isReadOnly());
     QVERIFY(!w.find<QLineEdit>("txtHex")->isReadOnly());
-    // Every caption fits its control in the font it is drawn in.
-    for (const char* name : {"Red", "Green", "Blue", "Label1"}) {
-        auto* label = w.find<QLabel>(name);
+}
+
+// Every control stands where the design puts it and carries its texts, tool tip and colours; a
+// label's caption fits it.
+void tst_MainWindow::controlAsDesigned_data() {
+    QTest::addColumn<int>("index");  // into the design's controls
+    const auto& controls = window::Form1Design().controls;
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        QTest::addRow("%s", controls[i].name) << int(i);
+}
+
+void tst_MainWindow::controlAsDesigned() {
+    QFETCH(int, index);
+    const window::ControlDesign& c = window::Form1Design().controls[std::size_t(index)];
+    Window w;
+    QWidget* widget = w.control(c.name);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), QRect(window::Pixels(c.left), window::Pixels(c.top),
+                                       window::Pixels(c.width), window::Pixels(c.height)));
+    // A long tip is wrapped at spaces: line breaks in its place, the words the design's.
+    QCOMPARE(QString(widget->toolTip()).replace(u'\n', u' '), QString::fromLatin1(c.toolTip));
+    for (const QString& line : widget->toolTip().split(u'\n'))
+        QVERIFY2(line.size() <= window::kToolTipLine, qPrintable(line));
+    if (c.cls == window::ControlClass::Label) {
+        auto* label = qobject_cast<QLabel*>(widget);
+        QVERIFY(label);
+        QCOMPARE(label->text(), QString::fromStdString(c.text));
+        QVERIFY(label->autoFillBackground());
+        QCOMPARE(label->palette().color(QPalette::Window),
+                 AsQColor(static_cast<mixer::ColourValue>(c.backColor)));
+        // The caption fits its control in the font it is drawn in.
         const QString shown = label->text().remove(u'&');
-        QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->width(), name);
+        QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->width());
     }
+    if (auto* button = qobject_cast<QPushButton*>(widget))
+        QCOMPARE(button->text(), QString::fromStdString(c.text));
 }
 
 // Nothing but the bound events refreshes: with the sliders moved silently, a refresh would show.
@@ -403,20 +418,24 @@ void tst_MainWindow::sampleTextIsTheUsers() {
     QVERIFY(w.refreshed());
 }
 
+void tst_MainWindow::escapePaintsTheTextFromEveryControl_data() {
+    QTest::addColumn<QByteArray>("focus");
+    for (const char* focus : kFocusOrder) QTest::addRow("%s", focus) << QByteArray(focus);
+}
+
 void tst_MainWindow::escapePaintsTheTextFromEveryControl() {
-    for (const char* focus : kFocusOrder) {
-        Window w;
-        w.bar("hsbRed")->setValue(10);
-        w.bar("hsbGreen")->setValue(200);
-        SetSilently(w, 10, 200, 30);  // blue moved without an event: Esc reads the sliders afresh
-        const QColor background = w.sampleBack();
-        w.control(focus)->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QCOMPARE(w.sampleFore(), QColor(10, 200, 30));
-        QCOMPARE(w.sampleBack(), background);
-        QCOMPARE(w.text("Text3"), QStringLiteral("0"));  // no refresh either
-        QCOMPARE(QApplication::focusWidget(), w.control(focus));
-    }
+    QFETCH(QByteArray, focus);
+    Window w;
+    w.bar("hsbRed")->setValue(10);
+    w.bar("hsbGreen")->setValue(200);
+    SetSilently(w, 10, 200, 30);  // blue moved without an event: Esc reads the sliders afresh
+    const QColor background = w.sampleBack();
+    w.control(focus.constData())->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(w.sampleFore(), QColor(10, 200, 30));
+    QCOMPARE(w.sampleBack(), background);
+    QCOMPARE(w.text("Text3"), QStringLiteral("0"));  // no refresh either
+    QCOMPARE(QApplication::focusWidget(), w.control(focus.constData()));
 }
 
 void tst_MainWindow::textColourButtonByMouseAndSpace() {
@@ -452,17 +471,23 @@ void tst_MainWindow::tabOrder() {
 
 // A label's access key moves the focus to the next control after it in tab order that can take it:
 // for the three channel labels, which stand before the combined box, that is txtHex.
+void tst_MainWindow::labelAccessKeysReachTheNextControl_data() {
+    QTest::addColumn<QByteArray>("label");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addRow("Alt+R, Red") << QByteArray("Red") << Qt::Key_R;
+    QTest::addRow("Alt+G, Green") << QByteArray("Green") << Qt::Key_G;
+    QTest::addRow("Alt+B, Blue") << QByteArray("Blue") << Qt::Key_B;
+}
+
 void tst_MainWindow::labelAccessKeysReachTheNextControl() {
-    const std::pair<Qt::Key, const char*> keys[] = {
-        {Qt::Key_R, "Red"}, {Qt::Key_G, "Green"}, {Qt::Key_B, "Blue"}};
-    for (const auto& [key, label] : keys) {
-        Window w;
-        QCOMPARE(w.find<QLabel>(label)->buddy(), w.control("txtHex"));
-        w.control("hsbBlue")->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
-        QCOMPARE(QApplication::focusWidget(), w.control("txtHex"));
-        QCOMPARE(w.text("txtHex"), QStringLiteral("000000"));
-    }
+    QFETCH(QByteArray, label);
+    QFETCH(Qt::Key, key);
+    Window w;
+    QCOMPARE(w.find<QLabel>(label.constData())->buddy(), w.control("txtHex"));
+    w.control("hsbBlue")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), w.control("txtHex"));
+    QCOMPARE(w.text("txtHex"), QStringLiteral("000000"));
 }
 
 void tst_MainWindow::exitByClickSpaceAndAltE_data() {
