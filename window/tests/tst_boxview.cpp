@@ -15,6 +15,7 @@ private slots:
     void initTestCase() { window::UseStyle(QStringLiteral("Fusion")); }
     void channelBoxesKeepTheirValueInView_data();
     void channelBoxesKeepTheirValueInView();
+    void selectionMarkedOnlyWhereDesigned_data();
     void selectionMarkedOnlyWhereDesigned();
 };
 
@@ -38,7 +39,10 @@ QPoint Bottom(QPlainTextEdit* box) {
 }  // namespace
 
 void tst_BoxView::channelBoxesKeepTheirValueInView_data() {
+    QTest::addColumn<QByteArray>("box");
+    QTest::addColumn<bool>("refreshed");
     QTest::addColumn<Action>("action");
+    std::vector<std::pair<QByteArray, Action>> actions;
     const std::pair<const char*, Qt::KeyboardModifiers> held[] = {
         {"", Qt::NoModifier},
         {"Shift+", Qt::ShiftModifier},
@@ -51,9 +55,10 @@ void tst_BoxView::channelBoxesKeepTheirValueInView_data() {
              {std::pair{"down", QPoint(0, -120)}, std::pair{"up", QPoint(0, 120)},
               std::pair{"right", QPoint(-120, 0)}}) {
             const QPoint d = delta;
-            QTest::addRow("%swheel %s x3", name, way) << Action([m, d](QPlainTextEdit* box) {
-                for (int i = 0; i < 3; ++i) Wheel(box, d, m);
-            });
+            actions.emplace_back(QByteArray(name) + "wheel " + way + " x3",
+                                 [m, d](QPlainTextEdit* box) {
+                                     for (int i = 0; i < 3; ++i) Wheel(box, d, m);
+                                 });
         }
     }
     const std::pair<const char*, std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>> keys[] = {
@@ -69,81 +74,89 @@ void tst_BoxView::channelBoxesKeepTheirValueInView_data() {
     };
     for (const auto& [name, sequence] : keys) {
         const auto s = sequence;
-        QTest::addRow("%s", name) << Action([s](QPlainTextEdit* box) {
+        actions.emplace_back(name, [s](QPlainTextEdit* box) {
             for (const auto& [key, modifiers] : s) QTest::keyClick(box, key, modifiers);
         });
     }
-    QTest::addRow("click below the text") << Action([](QPlainTextEdit* box) {
+    actions.emplace_back("click below the text", [](QPlainTextEdit* box) {
         QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, Bottom(box));
     });
-    QTest::addRow("middle click below the text") << Action([](QPlainTextEdit* box) {
+    actions.emplace_back("middle click below the text", [](QPlainTextEdit* box) {
         QTest::mouseClick(box->viewport(), Qt::MiddleButton, {}, Bottom(box));
     });
-    QTest::addRow("double click") << Action([](QPlainTextEdit* box) {
+    actions.emplace_back("double click", [](QPlainTextEdit* box) {
         QTest::mouseDClick(box->viewport(), Qt::LeftButton, {},
                            QPoint(box->viewport()->width() / 2, 5));
     });
-    QTest::addRow("select by dragging down") << Action([](QPlainTextEdit* box) {
+    actions.emplace_back("select by dragging down", [](QPlainTextEdit* box) {
         QWidget* vp = box->viewport();
         QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(2, 5));
         QTest::mouseMove(vp, Bottom(box));
         QTest::mouseRelease(vp, Qt::LeftButton, {}, Bottom(box));
     });
+    for (const char* box : {"Text1", "Text2", "Text3"})
+        for (const bool refreshed : {false, true})
+            for (const auto& [name, action] : actions)
+                QTest::addRow("%s: %s, %s the first refresh", box, name.constData(),
+                              refreshed ? "after" : "before")
+                    << QByteArray(box) << refreshed << action;
 }
 
 void tst_BoxView::channelBoxesKeepTheirValueInView() {
+    QFETCH(QByteArray, box);
+    QFETCH(bool, refreshed);
     QFETCH(Action, action);
-    for (const bool refreshed : {false, true}) {
-        for (const char* name : {"Text1", "Text2", "Text3"}) {
-            Window w;
-            if (refreshed) {
-                w.bar("hsbRed")->setValue(255);
-                w.bar("hsbGreen")->setValue(128);
-                w.bar("hsbBlue")->setValue(10);
-            }
-            auto* box = w.find<QPlainTextEdit>(name);
-            const QString shown = w.text(name);
-            const QFont font = box->font();
-            box->setFocus();
-            action(box);
-            const QString where = QStringLiteral("%1 %2 the first refresh")
-                                      .arg(QLatin1String(name), refreshed ? "after" : "before");
-            QVERIFY2(w.text(name) == shown || w.text(name) == w.computedText(name),
-                     qPrintable(where));
-            // The value's line starts at the top of the box and is drawn whole, in the design's
-            // font: not scrolled out of view, not zoomed beyond the box.
-            const QRect first = box->cursorRect(QTextCursor(box->document()));
-            QVERIFY2(box->viewport()->rect().contains(first), qPrintable(where));
-            QCOMPARE(box->verticalScrollBar()->value(), 0);
-            QCOMPARE(box->horizontalScrollBar()->value(), 0);
-            QCOMPARE(box->font(), font);
-        }
+    const char* name = box.constData();
+    Window w;
+    if (refreshed) {
+        w.bar("hsbRed")->setValue(255);
+        w.bar("hsbGreen")->setValue(128);
+        w.bar("hsbBlue")->setValue(10);
     }
+    auto* edit = w.find<QPlainTextEdit>(name);
+    const QString shown = w.text(name);
+    const QFont font = edit->font();
+    edit->setFocus();
+    action(edit);
+    QVERIFY(w.text(name) == shown || w.text(name) == w.computedText(name));
+    // The value's line starts at the top of the box and is drawn whole, in the design's font: not
+    // scrolled out of view, not zoomed beyond the box.
+    const QRect first = edit->cursorRect(QTextCursor(edit->document()));
+    QVERIFY(edit->viewport()->rect().contains(first));
+    QCOMPARE(edit->verticalScrollBar()->value(), 0);
+    QCOMPARE(edit->horizontalScrollBar()->value(), 0);
+    QCOMPARE(edit->font(), font);
 }
 
 // Selected all and then left by the focus, the sample shows no selection; a channel box keeps
 // its selection marked in the same colour as with the focus.
+void tst_BoxView::selectionMarkedOnlyWhereDesigned_data() {
+    QTest::addColumn<QByteArray>("box");
+    for (const char* box : {"txtColor", "Text1", "Text2", "Text3"})
+        QTest::addRow("%s", box) << QByteArray(box);
+}
+
 void tst_BoxView::selectionMarkedOnlyWhereDesigned() {
-    for (const char* name : {"txtColor", "Text1", "Text2", "Text3"}) {
-        Window w;
-        auto* box = w.find<QPlainTextEdit>(name);
-        const QColor highlight = box->palette().color(QPalette::Active, QPalette::Highlight);
-        // Pixels of the highlight inside the box, clear of the focus ring along its edges.
-        const auto marked = [&] {
-            const QImage img = box->viewport()->grab().toImage();
-            int n = 0;
-            for (int y = 4; y < img.height() - 4; ++y)
-                for (int x = 4; x < img.width() - 4; ++x) n += img.pixelColor(x, y) == highlight;
-            return n;
-        };
-        box->setFocus();
-        box->selectAll();
-        const int focused = marked();
-        QVERIFY2(focused > 0, name);
-        w.control("hsbRed")->setFocus();
-        QVERIFY(!box->hasFocus());
-        QCOMPARE(marked(), Designed(name).hideSelection ? 0 : focused);
-    }
+    QFETCH(QByteArray, box);
+    const char* name = box.constData();
+    Window w;
+    auto* edit = w.find<QPlainTextEdit>(name);
+    const QColor highlight = edit->palette().color(QPalette::Active, QPalette::Highlight);
+    // Pixels of the highlight inside the box, clear of the focus ring along its edges.
+    const auto marked = [&] {
+        const QImage img = edit->viewport()->grab().toImage();
+        int n = 0;
+        for (int y = 4; y < img.height() - 4; ++y)
+            for (int x = 4; x < img.width() - 4; ++x) n += img.pixelColor(x, y) == highlight;
+        return n;
+    };
+    edit->setFocus();
+    edit->selectAll();
+    const int focused = marked();
+    QVERIFY(focused > 0);
+    w.control("hsbRed")->setFocus();
+    QVERIFY(!edit->hasFocus());
+    QCOMPARE(marked(), Designed(name).hideSelection ? 0 : focused);
 }
 
 QTEST_MAIN(tst_BoxView)

@@ -15,6 +15,13 @@ namespace {
 const char* const kFocusOrder[] = {"txtColor", "hsbRed", "hsbGreen", "hsbBlue", "cmdClose",
                                    "txtHex",   "Text1",  "Text2",    "Text3",   "tColor"};
 
+// What a test does to a slider: clicks a part of it, presses a key, turns the wheel, drags.
+using SliderMove = std::function<void(QScrollBar* bar)>;
+// An edit of a box that has the focus, its caret at the end.
+using Edit = std::function<void(const Window& w, QWidget* box)>;
+// A way to press Exit, with text typed in the sample.
+using Exit = std::function<void(QPushButton* exit, QPlainTextEdit* sample)>;
+
 // Sets the sliders without raising any event, so that a refresh, if one runs, shows.
 void SetSilently(Window& w, int r, int g, int b) {
     const int values[] = {r, g, b};
@@ -35,6 +42,8 @@ private slots:
     void startsWithTheStoredValues();
     void windowIsFixedWithCloseBoxOnly();
     void designSettings();
+    void controlAsDesigned_data();
+    void controlAsDesigned();
     void unlistedEventsRunNoProcedure();
     void sliderPaths_data();
     void sliderPaths();
@@ -45,9 +54,11 @@ private slots:
     void editsOfComputedBoxesArePutBack();
     void lockedBoxIsSelectableNotEditable();
     void sampleTextIsTheUsers();
+    void escapePaintsTheTextFromEveryControl_data();
     void escapePaintsTheTextFromEveryControl();
     void textColourButtonByMouseAndSpace();
     void tabOrder();
+    void labelAccessKeysReachTheNextControl_data();
     void labelAccessKeysReachTheNextControl();
     void exitByClickSpaceAndAltE_data();
     void exitByClickSpaceAndAltE();
@@ -86,28 +97,10 @@ void tst_MainWindow::windowIsFixedWithCloseBoxOnly() {
     QVERIFY(!w.w->windowTitle().isEmpty());
 }
 
-// Every control stands where the design puts it and carries its texts, tool tip and colours.
+// The design's control count, fonts and locked boxes.
 void tst_MainWindow::designSettings() {
     Window w;
-    const auto& design = window::Form1Design();
-    QCOMPARE(design.controls.size(), std::size_t(14));
-    for (const auto& c : design.controls) {
-        QWidget* widget = w.control(c.name);
-        QVERIFY2(widget, c.name);
-        QCOMPARE(widget->geometry(), QRect(window::Pixels(c.left), window::Pixels(c.top),
-                                           window::Pixels(c.width), window::Pixels(c.height)));
-        // A long tip is wrapped at spaces: line breaks in its place, the words the design's.
-        QCOMPARE(QString(widget->toolTip()).replace(u'\n', u' '), QString::fromLatin1(c.toolTip));
-        for (const QString& line : widget->toolTip().split(u'\n'))
-            QVERIFY2(line.size() <= window::kToolTipLine, qPrintable(line));
-        if (auto* label = qobject_cast<QLabel*>(widget)) {
-            QCOMPARE(label->text(), QString::fromStdString(c.text));
-            QVERIFY(label->autoFillBackground());
-            QCOMPARE(label->palette().color(QPalette::Window), AsQColor(*c.backColor));
-        }
-        if (auto* button = qobject_cast<QPushButton*>(widget))
-            QCOMPARE(button->text(), QString::fromStdString(c.text));
-    }
+    QCOMPARE(window::Form1Design().controls.size(), std::size_t(14));
     QCOMPARE(w.find<QPushButton>("tColor")->text().size(), 45);
     QCOMPARE(w.control("tColor")->font().bold(), true);
     QCOMPARE(w.control("txtHex")->font().pointSizeF(), 18.0);
@@ -116,12 +109,41 @@ void tst_MainWindow::designSettings() {
     QVERIFY(!w.find<QPlainTextEdit>("Text2")->isReadOnly());
     QVERIFY(!w.find<QPlainTextEdit>("Text3")->isReadOnly());
     QVERIFY(!w.find<QLineEdit>("txtHex")->isReadOnly());
-    // Every caption fits its control in the font it is drawn in.
-    for (const char* name : {"Red", "Green", "Blue", "Label1"}) {
-        auto* label = w.find<QLabel>(name);
+}
+
+// Every control stands where the design puts it and carries its texts, tool tip and colours; a
+// label's caption fits it.
+void tst_MainWindow::controlAsDesigned_data() {
+    QTest::addColumn<int>("index");  // into the design's controls
+    const auto& controls = window::Form1Design().controls;
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        QTest::addRow("%s", controls[i].name) << int(i);
+}
+
+void tst_MainWindow::controlAsDesigned() {
+    QFETCH(int, index);
+    const window::ControlDesign& c = window::Form1Design().controls[std::size_t(index)];
+    Window w;
+    QWidget* widget = w.control(c.name);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), QRect(window::Pixels(c.left), window::Pixels(c.top),
+                                       window::Pixels(c.width), window::Pixels(c.height)));
+    // A long tip is wrapped at spaces: line breaks in its place, the words the design's.
+    QCOMPARE(QString(widget->toolTip()).replace(u'\n', u' '), QString::fromLatin1(c.toolTip));
+    for (const QString& line : widget->toolTip().split(u'\n'))
+        QVERIFY2(line.size() <= window::kToolTipLine, qPrintable(line));
+    if (c.cls == window::ControlClass::Label) {
+        auto* label = qobject_cast<QLabel*>(widget);
+        QVERIFY(label);
+        QCOMPARE(label->text(), QString::fromStdString(c.text));
+        QVERIFY(label->autoFillBackground());
+        QCOMPARE(label->palette().color(QPalette::Window), AsQColor(*c.backColor));
+        // The caption fits its control in the font it is drawn in.
         const QString shown = label->text().remove(u'&');
-        QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->width(), name);
+        QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->width());
     }
+    if (auto* button = qobject_cast<QPushButton*>(widget))
+        QCOMPARE(button->text(), QString::fromStdString(c.text));
 }
 
 // Nothing but the bound events refreshes: with the sliders moved silently, a refresh would show.
@@ -148,97 +170,100 @@ void tst_MainWindow::unlistedEventsRunNoProcedure() {
 // Each way of moving a slider raises its events and refreshes: Scroll for drag steps, Change for
 // everything else and for a release at a new value.
 void tst_MainWindow::sliderPaths_data() {
+    QTest::addColumn<QByteArray>("slider");
     QTest::addColumn<int>("from");
-    QTest::addColumn<QString>("how");
-    QTest::addColumn<int>("to");
+    QTest::addColumn<SliderMove>("move");
+    QTest::addColumn<int>("to");  // -1: anywhere above `from`
     QTest::addColumn<int>("changes");
     QTest::addColumn<int>("scrolls");
+    QTest::addColumn<bool>("stepsRise");  // each Scroll comes at a value above the last one's
 
-    QTest::newRow("right arrow") << 100 << "addLine" << 101 << 1 << 0;
-    QTest::newRow("left arrow") << 100 << "subLine" << 99 << 1 << 0;
-    QTest::newRow("left arrow at 0 stays") << 0 << "subLine" << 0 << 0 << 0;
-    QTest::newRow("right arrow at 255 stays") << 255 << "addLine" << 255 << 0 << 0;
-    QTest::newRow("track right") << 100 << "addPage" << 135 << 1 << 0;
-    QTest::newRow("track left") << 100 << "subPage" << 65 << 1 << 0;
-    QTest::newRow("track left stops at 0") << 20 << "subPage" << 0 << 1 << 0;
-    QTest::newRow("key Right adds") << 100 << "Right" << 101 << 1 << 0;
-    QTest::newRow("key Left subtracts") << 100 << "Left" << 99 << 1 << 0;
-    QTest::newRow("key Up subtracts") << 100 << "Up" << 99 << 1 << 0;
-    QTest::newRow("key Down adds") << 100 << "Down" << 101 << 1 << 0;
-    QTest::newRow("key PageDown adds 35") << 100 << "PageDown" << 135 << 1 << 0;
-    QTest::newRow("key PageUp subtracts 35") << 100 << "PageUp" << 65 << 1 << 0;
-    QTest::newRow("key Home") << 100 << "Home" << 0 << 1 << 0;
-    QTest::newRow("key End") << 100 << "End" << 255 << 1 << 0;
-    QTest::newRow("wheel down adds") << 100 << "wheelDown" << 103 << 1 << 0;
-    QTest::newRow("wheel up subtracts") << 100 << "wheelUp" << 97 << 1 << 0;
-    QTest::newRow("drag right: a Scroll a step, a Change at release")
-        << 100 << "dragRight" << -1 << 1 << 4;
-    QTest::newRow("drag there and back: no Change") << 100 << "dragBack" << 100 << 0 << 2;
-    QTest::newRow("press and release the thumb: nothing") << 100 << "press" << 100 << 0 << 0;
+    const auto click = [](QStyle::SubControl part) {
+        return SliderMove([part](QScrollBar* bar) { Window::clickPart(bar, part); });
+    };
+    const auto key = [](Qt::Key k) {
+        return SliderMove([k](QScrollBar* bar) { QTest::keyClick(bar, k); });
+    };
+    const auto wheel = [](int delta) {
+        return SliderMove([delta](QScrollBar* bar) {
+            const QPoint at = bar->rect().center();
+            QWheelEvent event(at, bar->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(bar, &event);
+        });
+    };
+    const auto drag = [](std::vector<int> dx) {
+        return SliderMove([dx](QScrollBar* bar) { Window::drag(bar, dx); });
+    };
+    struct Path {
+        const char* name;
+        int from;
+        SliderMove move;
+        int to, changes, scrolls;
+        bool stepsRise = false;
+    };
+    const Path paths[] = {
+        {"right arrow", 100, click(QStyle::SC_ScrollBarAddLine), 101, 1, 0},
+        {"left arrow", 100, click(QStyle::SC_ScrollBarSubLine), 99, 1, 0},
+        {"left arrow at 0 stays", 0, click(QStyle::SC_ScrollBarSubLine), 0, 0, 0},
+        {"right arrow at 255 stays", 255, click(QStyle::SC_ScrollBarAddLine), 255, 0, 0},
+        {"track right", 100, click(QStyle::SC_ScrollBarAddPage), 135, 1, 0},
+        {"track left", 100, click(QStyle::SC_ScrollBarSubPage), 65, 1, 0},
+        {"track left stops at 0", 20, click(QStyle::SC_ScrollBarSubPage), 0, 1, 0},
+        {"key Right adds", 100, key(Qt::Key_Right), 101, 1, 0},
+        {"key Left subtracts", 100, key(Qt::Key_Left), 99, 1, 0},
+        {"key Up subtracts", 100, key(Qt::Key_Up), 99, 1, 0},
+        {"key Down adds", 100, key(Qt::Key_Down), 101, 1, 0},
+        {"key PageDown adds 35", 100, key(Qt::Key_PageDown), 135, 1, 0},
+        {"key PageUp subtracts 35", 100, key(Qt::Key_PageUp), 65, 1, 0},
+        {"key Home", 100, key(Qt::Key_Home), 0, 1, 0},
+        {"key End", 100, key(Qt::Key_End), 255, 1, 0},
+        {"wheel down adds", 100, wheel(-120), 103, 1, 0},
+        {"wheel up subtracts", 100, wheel(120), 97, 1, 0},
+        {"drag right: a Scroll a step, a Change at release", 100, drag({10, 10, 10, 10}), -1, 1, 4,
+         true},
+        {"drag there and back: no Change", 100, drag({20, -20}), 100, 0, 2},
+        {"press and release the thumb: nothing", 100, drag({}), 100, 0, 0},
+    };
+    for (const char* slider : Window::kSliders)
+        for (const Path& p : paths)
+            QTest::addRow("%s: %s", slider, p.name)
+                << QByteArray(slider) << p.from << p.move << p.to << p.changes << p.scrolls
+                << p.stepsRise;
 }
 
 void tst_MainWindow::sliderPaths() {
+    QFETCH(QByteArray, slider);
     QFETCH(int, from);
-    QFETCH(QString, how);
+    QFETCH(SliderMove, move);
     QFETCH(int, to);
     QFETCH(int, changes);
     QFETCH(int, scrolls);
-    static const QMap<QString, Qt::Key> keys = {{"Right", Qt::Key_Right},
-                                                {"Left", Qt::Key_Left},
-                                                {"Up", Qt::Key_Up},
-                                                {"Down", Qt::Key_Down},
-                                                {"PageDown", Qt::Key_PageDown},
-                                                {"PageUp", Qt::Key_PageUp},
-                                                {"Home", Qt::Key_Home},
-                                                {"End", Qt::Key_End}};
-    const bool dragRight = how == "dragRight";
+    QFETCH(bool, stepsRise);
 
-    for (const char* name : Window::kSliders) {
-        Window w;
-        auto* bar = qobject_cast<HScrollBar*>(w.bar(name));
-        bar->setValue(from);
-        QSignalSpy changed(bar, &HScrollBar::Change), scrolled(bar, &HScrollBar::Scroll);
-        QSignalSpy hexChanged(w.find<QLineEdit>("txtHex"), &QLineEdit::textChanged);
-        bar->setFocus();
-        std::vector<int> seen;  // the value at each event
-        connect(bar, &HScrollBar::Scroll, [&] { seen.push_back(bar->value()); });
-        if (how == "addLine")
-            Window::clickPart(bar, QStyle::SC_ScrollBarAddLine);
-        else if (how == "subLine")
-            Window::clickPart(bar, QStyle::SC_ScrollBarSubLine);
-        else if (how == "addPage")
-            Window::clickPart(bar, QStyle::SC_ScrollBarAddPage);
-        else if (how == "subPage")
-            Window::clickPart(bar, QStyle::SC_ScrollBarSubPage);
-        else if (keys.contains(how))
-            QTest::keyClick(bar, keys.value(how));
-        else if (how.startsWith("wheel")) {
-            const int delta = how == "wheelDown" ? -120 : 120;
-            const QPoint at = bar->rect().center();
-            QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(bar, &wheel);
-        } else if (dragRight)
-            Window::drag(bar, {10, 10, 10, 10});
-        else if (how == "dragBack")
-            Window::drag(bar, {20, -20});
-        else if (how == "press")
-            Window::drag(bar, {});
+    Window w;
+    auto* bar = qobject_cast<HScrollBar*>(w.bar(slider.constData()));
+    bar->setValue(from);
+    QSignalSpy changed(bar, &HScrollBar::Change), scrolled(bar, &HScrollBar::Scroll);
+    QSignalSpy hexChanged(w.find<QLineEdit>("txtHex"), &QLineEdit::textChanged);
+    bar->setFocus();
+    std::vector<int> seen;  // the value at each event
+    connect(bar, &HScrollBar::Scroll, [&] { seen.push_back(bar->value()); });
+    move(bar);
 
-        if (to >= 0)
-            QCOMPARE(bar->value(), to);
-        else
-            QVERIFY(bar->value() > from);
-        QCOMPARE(changed.count(), changes);
-        QCOMPARE(scrolled.count(), scrolls);
-        // Every Scroll already saw the thumb's value; every step moved it on.
-        if (dragRight)
-            for (std::size_t i = 1; i < seen.size(); ++i) QVERIFY(seen[i] > seen[i - 1]);
-        if (changes + scrolls > 0)
-            QVERIFY(w.refreshed());
-        else
-            QCOMPARE(hexChanged.count(), 0);
-    }
+    if (to >= 0)
+        QCOMPARE(bar->value(), to);
+    else
+        QVERIFY(bar->value() > from);
+    QCOMPARE(changed.count(), changes);
+    QCOMPARE(scrolled.count(), scrolls);
+    // Every Scroll already saw the thumb's value; every step moved it on.
+    if (stepsRise)
+        for (std::size_t i = 1; i < seen.size(); ++i) QVERIFY(seen[i] > seen[i - 1]);
+    if (changes + scrolls > 0)
+        QVERIFY(w.refreshed());
+    else
+        QCOMPARE(hexChanged.count(), 0);
 }
 
 // The sample and the boxes follow the thumb at every step of a drag, before the release.
@@ -294,21 +319,45 @@ void tst_MainWindow::unchangedAssignmentRaisesNoChange() {
 
 void tst_MainWindow::editsOfComputedBoxesArePutBack_data() {
     QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("edit");
+    QTest::addColumn<Edit>("edit");
     QTest::addColumn<bool>("refreshedFirst");
-    for (const char* box : {"Text2", "Text3", "txtHex"}) {
+    QTest::addColumn<QString>("putBack");  // the text put back, where the row fixes it
+    const std::pair<const char*, Edit> edits[] = {
+        {"type", [](const Window&, QWidget* box) { QTest::keyClicks(box, "Z9"); }},
+        {"delete",
+         [](const Window&, QWidget* box) {
+             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(box, Qt::Key_Delete);
+         }},
+        {"backspace", [](const Window&, QWidget* box) { QTest::keyClick(box, Qt::Key_Backspace); }},
+        {"paste", [](const Window& w,
+                     QWidget* box) { w.paste(box, QStringLiteral("pasted\ttext\nover lines")); }},
+        {"enter", [](const Window&, QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }},
+        {"cut",
+         [](const Window&, QWidget* box) {
+             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+         }},
+    };
+    // Before any refresh the combined box is put back to six zeros; the rest follows the sliders.
+    const std::pair<const char*, const char*> boxes[] = {
+        {"Text2", ""}, {"Text3", ""}, {"txtHex", "000000"}};
+    for (const auto& [box, unrefreshed] : boxes) {
         for (bool refreshed : {false, true}) {
             const char* when = refreshed ? "after a refresh" : "before any refresh";
-            for (const char* edit : {"type", "delete", "backspace", "paste", "enter", "cut"})
-                QTest::addRow("%s: %s, %s", box, edit, when) << box << edit << refreshed;
+            for (const auto& [name, edit] : edits)
+                QTest::addRow("%s: %s, %s", box, name, when)
+                    << box << edit << refreshed
+                    << QString::fromLatin1(refreshed ? "" : unrefreshed);
         }
     }
 }
 
 void tst_MainWindow::editsOfComputedBoxesArePutBack() {
     QFETCH(QString, box);
-    QFETCH(QString, edit);
+    QFETCH(Edit, edit);
     QFETCH(bool, refreshedFirst);
+    QFETCH(QString, putBack);
     Window w;
     if (refreshedFirst) {  // else the sliders stand at 0 and no refresh has run
         w.bar("hsbRed")->setValue(255);
@@ -318,25 +367,11 @@ void tst_MainWindow::editsOfComputedBoxesArePutBack() {
     const QString sampleBefore = w.text("txtColor");
     widget->setFocus();
     QTest::keyClick(widget, Qt::Key_End, Qt::ControlModifier);
-    if (edit == "type")
-        QTest::keyClicks(widget, "Z9");
-    else if (edit == "delete") {
-        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(widget, Qt::Key_Delete);
-    } else if (edit == "backspace")
-        QTest::keyClick(widget, Qt::Key_Backspace);
-    else if (edit == "paste")
-        w.paste(widget, QStringLiteral("pasted\ttext\nover lines"));
-    else if (edit == "enter")
-        QTest::keyClick(widget, Qt::Key_Return);
-    else if (edit == "cut") {
-        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(widget, Qt::Key_X, Qt::ControlModifier);
-    }
+    edit(w, widget);
     // After an edit the box holds the text computed from the sliders, whatever it held before.
     const QString computed = w.computedText(qPrintable(box));
     QCOMPARE(w.text(qPrintable(box)), computed);
-    if (!refreshedFirst && box == "txtHex") QCOMPARE(computed, QStringLiteral("000000"));
+    if (!putBack.isEmpty()) QCOMPARE(computed, putBack);
     QCOMPARE(w.text("txtColor"), sampleBefore);
     QCOMPARE(w.exits, 0);  // Return in a box clicks no button
 }
@@ -382,20 +417,24 @@ void tst_MainWindow::sampleTextIsTheUsers() {
     QVERIFY(w.refreshed());
 }
 
+void tst_MainWindow::escapePaintsTheTextFromEveryControl_data() {
+    QTest::addColumn<QByteArray>("focus");
+    for (const char* focus : kFocusOrder) QTest::addRow("%s", focus) << QByteArray(focus);
+}
+
 void tst_MainWindow::escapePaintsTheTextFromEveryControl() {
-    for (const char* focus : kFocusOrder) {
-        Window w;
-        w.bar("hsbRed")->setValue(10);
-        w.bar("hsbGreen")->setValue(200);
-        SetSilently(w, 10, 200, 30);  // blue moved without an event: Esc reads the sliders afresh
-        const QColor background = w.sampleBack();
-        w.control(focus)->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QCOMPARE(w.sampleFore(), QColor(10, 200, 30));
-        QCOMPARE(w.sampleBack(), background);
-        QCOMPARE(w.text("Text3"), QStringLiteral("0"));  // no refresh either
-        QCOMPARE(QApplication::focusWidget(), w.control(focus));
-    }
+    QFETCH(QByteArray, focus);
+    Window w;
+    w.bar("hsbRed")->setValue(10);
+    w.bar("hsbGreen")->setValue(200);
+    SetSilently(w, 10, 200, 30);  // blue moved without an event: Esc reads the sliders afresh
+    const QColor background = w.sampleBack();
+    w.control(focus.constData())->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(w.sampleFore(), QColor(10, 200, 30));
+    QCOMPARE(w.sampleBack(), background);
+    QCOMPARE(w.text("Text3"), QStringLiteral("0"));  // no refresh either
+    QCOMPARE(QApplication::focusWidget(), w.control(focus.constData()));
 }
 
 void tst_MainWindow::textColourButtonByMouseAndSpace() {
@@ -431,39 +470,44 @@ void tst_MainWindow::tabOrder() {
 
 // A label's access key moves the focus to the next control after it in tab order that can take it:
 // for the three channel labels, which stand before the combined box, that is txtHex.
+void tst_MainWindow::labelAccessKeysReachTheNextControl_data() {
+    QTest::addColumn<QByteArray>("label");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addRow("Alt+R, Red") << QByteArray("Red") << Qt::Key_R;
+    QTest::addRow("Alt+G, Green") << QByteArray("Green") << Qt::Key_G;
+    QTest::addRow("Alt+B, Blue") << QByteArray("Blue") << Qt::Key_B;
+}
+
 void tst_MainWindow::labelAccessKeysReachTheNextControl() {
-    const std::pair<Qt::Key, const char*> keys[] = {
-        {Qt::Key_R, "Red"}, {Qt::Key_G, "Green"}, {Qt::Key_B, "Blue"}};
-    for (const auto& [key, label] : keys) {
-        Window w;
-        QCOMPARE(w.find<QLabel>(label)->buddy(), w.control("txtHex"));
-        w.control("hsbBlue")->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
-        QCOMPARE(QApplication::focusWidget(), w.control("txtHex"));
-        QCOMPARE(w.text("txtHex"), QStringLiteral("000000"));
-    }
+    QFETCH(QByteArray, label);
+    QFETCH(Qt::Key, key);
+    Window w;
+    QCOMPARE(w.find<QLabel>(label.constData())->buddy(), w.control("txtHex"));
+    w.control("hsbBlue")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), w.control("txtHex"));
+    QCOMPARE(w.text("txtHex"), QStringLiteral("000000"));
 }
 
 void tst_MainWindow::exitByClickSpaceAndAltE_data() {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("click") << "click";
-    QTest::newRow("Space") << "space";
-    QTest::newRow("Alt+E") << "altE";
+    QTest::addColumn<Exit>("exit");
+    QTest::newRow("click") << Exit(
+        [](QPushButton* exit, QPlainTextEdit*) { QTest::mouseClick(exit, Qt::LeftButton); });
+    QTest::newRow("Space") << Exit([](QPushButton* exit, QPlainTextEdit*) {
+        exit->setFocus();
+        QTest::keyClick(exit, Qt::Key_Space);
+    });
+    QTest::newRow("Alt+E") << Exit([](QPushButton*, QPlainTextEdit* sample) {
+        QTest::keyClick(sample, Qt::Key_E, Qt::AltModifier);
+    });
 }
 
 void tst_MainWindow::exitByClickSpaceAndAltE() {
-    QFETCH(QString, how);
+    QFETCH(Exit, exit);
     Window w;
     auto* sample = w.find<QPlainTextEdit>("txtColor");
     QTest::keyClicks(sample, "unsaved");
-    auto* exit = w.find<QPushButton>("cmdClose");
-    if (how == "click")
-        QTest::mouseClick(exit, Qt::LeftButton);
-    else if (how == "space") {
-        exit->setFocus();
-        QTest::keyClick(exit, Qt::Key_Space);
-    } else
-        QTest::keyClick(sample, Qt::Key_E, Qt::AltModifier);
+    exit(w.find<QPushButton>("cmdClose"), sample);
     // At once, before the event loop runs again: no event is delivered in between.
     QCOMPARE(w.exits, 1);
     QVERIFY(!w.w->isVisible());
