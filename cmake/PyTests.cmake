@@ -1,12 +1,13 @@
-# add_pytest(NAME name FILES file... [SELECT expression] [TIMEOUT seconds] [ARGS arg...])
+# add_pytest(NAME name LABELS label... FILES file... [SELECT expression] [TIMEOUT seconds]
+#            [ARGS arg...])
 #
 # One CTest entry that runs pytest on the given test files of the current source directory (only
 # the cases that the -k expression SELECT picks, when given): the outside tests, which drive the
 # real program. pytest prints each failing case by name. Every entry gets the built program
 # (COLOURMIXER) and the design-table tool (DESIGNTABLE), and keeps its pytest directory, with
-# what a failing case leaves there, in the build tree.
+# what a failing case leaves there, in the build tree. LABELS go to label_tests().
 function(add_pytest)
-    cmake_parse_arguments(PT "" "NAME;SELECT;TIMEOUT" "FILES;ARGS" ${ARGN})
+    cmake_parse_arguments(PT "" "NAME;SELECT;TIMEOUT" "LABELS;FILES;ARGS" ${ARGN})
     set(files)
     foreach(file IN LISTS PT_FILES)
         list(APPEND files ${CMAKE_CURRENT_SOURCE_DIR}/${file})
@@ -25,6 +26,7 @@ function(add_pytest)
                 ${files})
     set_tests_properties(${PT_NAME} PROPERTIES TIMEOUT ${PT_TIMEOUT}
         ENVIRONMENT "COLOURMIXER=$<TARGET_FILE:colourmixer>;DESIGNTABLE=$<TARGET_FILE:designtable>;PYTHONDONTWRITEBYTECODE=1")
+    label_tests(LABELS ${PT_LABELS} TESTS ${PT_NAME})
 endfunction()
 
 # without_leak_checks(test...): in a sanitizer build, runs the tests without LeakSanitizer and
