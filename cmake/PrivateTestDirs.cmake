@@ -4,7 +4,8 @@
 #
 # No directory asks for them itself: label_tests() (cmake/TestLabels.cmake), which gives the
 # tests their labels and which add_pytest() calls too, schedules private_test_dirs() for the end of
-# the directory it is called in.
+# the directory it is called in, and the GoogleTest cases, which CTest finds only when it runs,
+# get theirs from discovered_private_test_dirs().
 #
 # They lie in one folder of /tmp for each build tree, not in the tree itself: a socket's path
 # (a Wayland compositor's, in its runtime directory) must be shorter than 108 bytes, which a
@@ -13,7 +14,8 @@
 # Run as a script it makes or removes them, for the fixture's two entries:
 #   cmake -DMAKE=ON -DROOT=dir -DCTEST=ctest -P PrivateTestDirs.cmake, in the build tree: empties
 #     ROOT, then makes every directory under ROOT that a test of the build names in its environment, a runtime
-#     directory with mode 0700 as one must have; the tests are read from CTest itself.
+#     directory with mode 0700 as one must have; the tests are read from CTest itself, so the
+#     cases that CTest found at its start have theirs too.
 #   cmake -DMAKE=OFF -DROOT=dir -P PrivateTestDirs.cmake: removes ROOT.
 if(CMAKE_SCRIPT_MODE_FILE)
     file(REMOVE_RECURSE ${ROOT})
@@ -68,6 +70,21 @@ function(private_test_dirs_here)
         set_property(DIRECTORY PROPERTY COLOURMIXER_PRIVATE_TEST_DIRS_SCHEDULED ON)
         cmake_language(DEFER CALL private_test_dirs)
     endif()
+endfunction()
+
+# discovered_private_test_dirs(LIST): gives the tests that CTest finds when it runs (see
+# gtest_discover_tests' TEST_LIST) their directories, once they are found: a script of the
+# directory's that CTest reads after the one that finds them sets each one's environment. The
+# found tests must have no ENVIRONMENT of their own, which this one replaces.
+function(discovered_private_test_dirs list)
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${list}_private_test_dirs.cmake)
+    file(WRITE ${script} "foreach(test IN LISTS ${list})
+    set_tests_properties(\"\${test}\" PROPERTIES
+        ENVIRONMENT \"XDG_RUNTIME_DIR=${PRIVATE_TEST_DIRS}/\${test}/runtime;TMPDIR=${PRIVATE_TEST_DIRS}/\${test}/tmp\"
+        FIXTURES_REQUIRED private_test_dirs)
+endforeach()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 # The fixture that makes and removes them; called once, by the top CMakeLists.txt.
