@@ -56,9 +56,10 @@ function(pytest_entries_file file)
 endfunction()
 
 # without_leak_checks(test...): in a sanitizer build, runs the tests without LeakSanitizer and
-# with every other option that scripts/test.sh sets. A later option overrides an earlier one; the
-# ':' separates it from them (and an empty option before it is allowed, when ASAN_OPTIONS is
-# unset). Each caller says why its tests cannot have leak checks.
+# with every other option that the sanitizer build's test preset sets (CMakePresets.json). A
+# later option overrides an earlier one; the ':' separates it from them (and an empty option
+# before it is allowed, when ASAN_OPTIONS is unset). Each caller says why its tests cannot have
+# leak checks.
 function(without_leak_checks)
     if(SANITIZE)
         set_property(TEST ${ARGN} APPEND PROPERTY
