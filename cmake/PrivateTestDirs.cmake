@@ -13,9 +13,9 @@
 #
 # Run as a script it makes or removes them, for the fixture's two entries:
 #   cmake -DMAKE=ON -DROOT=dir -DCTEST=ctest -P PrivateTestDirs.cmake, in the build tree: empties
-#     ROOT, then makes every directory under ROOT that a test of the build names in its environment, a runtime
-#     directory with mode 0700 as one must have; the tests are read from CTest itself, so the
-#     cases that CTest found at its start have theirs too.
+#     ROOT, then makes every directory under ROOT that a test of the build names in its
+#     environment, a runtime directory with mode 0700 as one must have; the tests are read from
+#     CTest itself, so the cases that CTest found at its start have theirs too.
 #   cmake -DMAKE=OFF -DROOT=dir -P PrivateTestDirs.cmake: removes ROOT.
 if(CMAKE_SCRIPT_MODE_FILE)
     file(REMOVE_RECURSE ${ROOT})

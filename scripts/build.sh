@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # build.sh [--preset NAME] LIST... [-- BUILD_ARGUMENTS...]: installs what the set-up lists name
-# (scripts/setup.sh LIST...) and configures and builds with the CMake preset NAME (CMakePresets.json):
-# by default plain, in build/ (RelWithDebInfo), as run.sh, test.sh, bench.sh, screenshot.sh and
-# soak.sh do first; test.sh builds the preset sanitize in build-asan/ too. The build's parts that
-# the lists name (tests, benchmarks, packaging) are asked for, so that a missing tool fails the
-# configure; the others are built when their tools are there. What follows -- goes to
-# `cmake --build`, e.g. --target colourmixer; nothing builds all.
+# (scripts/setup.sh LIST...) and configures and builds with the CMake preset NAME
+# (CMakePresets.json): by default plain, in build/ (RelWithDebInfo), as run.sh, test.sh, bench.sh,
+# screenshot.sh and soak.sh do first; test.sh builds the preset sanitize in build-asan/ too. The
+# build's parts that the lists name (tests, benchmarks, packaging) are asked for, so that a missing
+# tool fails the configure; the others are built when their tools are there. What follows -- goes
+# to `cmake --build`, e.g. --target colourmixer; nothing builds all.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 preset=plain

@@ -55,8 +55,8 @@ def main(source, entries_file):
         print(f"check-pytest-entries: the entry {name} runs no case")
         failed = True
     if failed:
-        print("check-pytest-entries: give each such case an entry (add_pytest in the CMakeLists.txt "
-              "beside its file), or an entry's -k expression that picks it")
+        print("check-pytest-entries: give each such case an entry (add_pytest in the "
+              "CMakeLists.txt beside its file), or an entry's -k expression that picks it")
         return 1
     print(f"check-pytest-entries: every one of the {len(every)} cases of {len(suite)} test files "
           f"is run by one of {len(entries)} entries")
