@@ -24,27 +24,24 @@ if [[ "${MIXER_TEST_HERE:-}" != 1 ]] && desktop=$("$top/scripts/has-desktop.sh")
 fi
 "$top/scripts/build.sh" build wayland harness tests benchmarks packaging
 
-"$top/scripts/private-tmp.sh" ctest --test-dir "$top/build" --output-on-failure --parallel "$(nproc)"
+# CTest reads the presets (CMakePresets.json) from the working directory.
+cd "$top"
+"$top/scripts/private-tmp.sh" ctest --preset plain --parallel "$(nproc)"
 
-# The suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer, and run with
-# LeakSanitizer where the machine lets it run (it needs to stop the process's threads, which some
-# containers forbid). It leaves out what checks the sources or the shipped build rather than the
-# running code: the format check, the scripts' tests, the packaging tests and the valgrind
-# sessions; the benchmarks' smoke run leaves out its instruction counts, made under valgrind. The
-# random-event test takes a shorter run of events here.
-cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=address,undefined \
-    -DCOLOURMIXER_TESTS=ON -DCOLOURMIXER_BENCHMARKS=ON -DCOLOURMIXER_PACKAGING=ON
-# Qt's tools (rcc) print a notice when the locale is not UTF-8, as build.sh says.
-utf8=()
-[[ "$(locale charmap 2>/dev/null)" == UTF-8 ]] || utf8=(env LC_ALL=C.UTF-8)
-"${utf8[@]}" cmake --build "$top/build-asan" --parallel "$(nproc)"
-leaks=1
-if ASAN_OPTIONS=detect_leaks=1 "$top/build-asan/mixer/tests/tst_colour" 2>&1 |
+# The suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer (the preset sanitize,
+# in build-asan/), and run with LeakSanitizer where the machine lets it run (it needs to stop the
+# process's threads, which some containers forbid): the build's leak_check_probe, which does
+# nothing, tells. It leaves out what checks the sources or the shipped build rather than the
+# running code: the format check, the scripts' tests, the check of the pytest entries, the
+# packaging tests and the valgrind sessions; the benchmarks' smoke run leaves out its instruction
+# counts, made under valgrind. The sanitizers' runtime options, and the random-event test's
+# shorter run of events, are the test preset's.
+"$top/scripts/build.sh" --preset sanitize build wayland harness tests benchmarks packaging
+leaks=()
+if ASAN_OPTIONS=detect_leaks=1 "$top/build-asan/leak_check_probe" 2>&1 |
     grep -q "LeakSanitizer has encountered a fatal error"; then
     echo "test: LeakSanitizer cannot run here; the sanitizer build runs without leak checks"
-    leaks=0
+    # The preset's options come first: this one, after them, overrides its detect_leaks=1.
+    leaks=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
 fi
-ASAN_OPTIONS="detect_leaks=$leaks:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1" \
-    LSAN_OPTIONS="suppressions=$top/scripts/lsan.supp" \
-    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" MIXER_EVENTS="${MIXER_EVENTS_SANITIZED:-50000}" \
-    "$top/scripts/private-tmp.sh" ctest --test-dir "$top/build-asan" --output-on-failure --parallel "$(nproc)"
+"${leaks[@]}" "$top/scripts/private-tmp.sh" ctest --preset sanitize --parallel "$(nproc)"
