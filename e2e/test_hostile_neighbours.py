@@ -5,9 +5,13 @@ do the same at a drop. Whatever they do, the program stays alive and answers, as
 for its formats once, and the sample keeps the user's text and the keys typed meanwhile and takes
 in only text a user could have typed. What each costs against a plain Qt window,
 e2e/measure_hostile.py measures; no time is judged here beyond the window answering at all."""
+import time
+
+import psutil
 import pytest
 
 from harness import hostile
+from harness.processes import wait_for
 
 KEPT = "kept"
 LIMIT = 32767  # the sample's length limit
@@ -84,3 +88,38 @@ def test_a_drop_from_a_hostile_source_takes_only_text(kept, mode):
     text = m.read("txtColor")
     assert typeable(text)
     assert text == KEPT + DROPS[mode]
+
+
+def test_a_storm_of_configure_requests_ends_when_it_ends(kept):
+    """Another client moves and resizes the window in a tight loop for a second; once the window
+    manager has carried that out, the window answers, stands at its one size, keeps the sample's
+    text and takes the next keys, and gives back most of the memory the storm's events took."""
+    m = kept
+    program = psutil.Process(m.proc.pid)
+    rss = lambda: program.memory_info().rss
+    before = peak = rss()
+    # The pointer where every move takes the window from under it or brings it there: Qt asks
+    # the X server for the pointer devices at each enter, and the storm's events pile up.
+    m.x.move(*hostile.STORM_POINTER)
+    sent = hostile.storm(m.session.env["DISPLAY"], m.win.id, seconds=1)
+    assert sent > 10000
+    m.x.wm_sync(timeout=600)
+    deadline = time.monotonic() + 600
+    while not hostile.answers(m.x, m.win, timeout=1):
+        assert m.status(0) is None, "the program ended"
+        assert time.monotonic() < deadline, "the program did not answer after the storm"
+        peak = max(peak, rss())
+    peak = max(peak, rss())
+    design = (m.design.client.width, m.design.client.height)
+    size = lambda: (lambda g: (g.width, g.height))(m.win.get_geometry())
+    wait_for(lambda: size() == design, 30, f"the window back at its size (it is {size()})")
+    m.key("End")
+    m.type("!")
+    assert m.read("txtColor") == KEPT + "!"
+    # A second after the last move: what the storm took is given back (it grew by more than
+    # 20 MB).
+    assert peak - before > 20 * 2**20, f"the storm took {(peak - before) / 2**20:.0f} MB only"
+    time.sleep(2)
+    assert rss() - before < (peak - before) / 2, (
+        f"{rss() / 2**20:.0f} MB held after the storm, {before / 2**20:.0f} MB before, "
+        f"{peak / 2**20:.0f} MB at its peak")

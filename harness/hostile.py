@@ -246,6 +246,11 @@ class DragSource(_Server):
         self.call(lambda: self._send(target, "XdndDrop", [self.win.id, 0, Xc.CurrentTime]))
 
 
+# A point of the screen that the storm's first place of a window of the mixer's size covers and its
+# second does not.
+STORM_POINTER = (200, 150)
+
+
 def storm(display_name, win, seconds, stop=None):
     """Moves and resizes win (a window id) as fast as a client of its own can ask, for seconds
     or until stop (a threading.Event) is set; returns how many requests it sent."""
@@ -286,7 +291,28 @@ def frozen_for(x, win, action, timeout=180):
     return time.monotonic() - start
 
 
-def paste(x, display_name, win, mode, typed="!"):
+def answers(x, win, timeout=180):
+    """The seconds until the window's client answers a ping, or None."""
+    start = time.monotonic()
+    try:
+        x.sync(win, timeout)
+    except AssertionError:
+        return None
+    return time.monotonic() - start
+
+
+def manager_answers(x, timeout=180):
+    """The seconds until the window manager has handled all that came before (X.wm_sync), or
+    None."""
+    start = time.monotonic()
+    try:
+        x.wm_sync(timeout=timeout)
+    except AssertionError:
+        return None
+    return time.monotonic() - start
+
+
+def paste(x, display_name, win, mode, typed="!", timeout=180):
     """Ctrl+V into the window's focused box with an Owner of mode on the clipboard, then typed
     typed as soon as the owner is asked; returns (seconds until the window answers, the targets
     the owner was asked)."""
@@ -297,7 +323,7 @@ def paste(x, display_name, win, mode, typed="!"):
             while not owner.requests and time.monotonic() < deadline:
                 time.sleep(0.001)
             x.type(typed)
-        seconds = frozen_for(x, win, act)
+        seconds = frozen_for(x, win, act, timeout)
         return seconds, list(owner.requests)
 
 
