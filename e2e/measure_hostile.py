@@ -71,6 +71,8 @@ def each_window(session, attack):
                 results[-1] = f"{results[-1]} (ended)"
         finally:
             w.end()
+            hostile.manager_answers(w.x, timeout=600)
+        print(results[-1], file=sys.stderr)
     return results
 
 
@@ -79,7 +81,7 @@ def pastes(session):
     rows = []
     for mode in hostile.OWNER_MODES:
         def attack(w):
-            t, asked = hostile.paste(w.x, display, w.win, mode)
+            t, asked = hostile.paste(w.x, display, w.win, mode, timeout=40)
             return f"{seconds(t)}, asked {len(asked)}: {', '.join(asked) or '-'}"
         rows.append((f"paste: {mode}", *each_window(session, attack)))
     return rows
@@ -99,9 +101,10 @@ def drops(session):
 
 def storms(session, length):
     display = session.env["DISPLAY"]
+    wm = psutil.Process(session._wm_proc.pid)
 
     def attack(w):
-        before = w.rss()
+        before, wm_before = w.rss(), wm.memory_info().rss / 2**20
         peak = [before]
         stop = threading.Event()
 
@@ -111,16 +114,29 @@ def storms(session, length):
                 time.sleep(0.2)
         watcher = threading.Thread(target=watch)
         watcher.start()
+        # The pointer where one of the storm's two places of the window covers it and the other
+        # does not: every move takes the window from under it or brings it there.
+        w.x.move(*hostile.STORM_POINTER)
         try:
             sent = hostile.storm(display, w.win.id, length)
-            answered = hostile.frozen_for(w.x, w.win, lambda: None, timeout=300)
+            end = time.monotonic()
+            # The window's client first (a ping goes to it straight), then the manager, which
+            # has the storm's requests to carry out first, then the client again, which has the
+            # manager's answers to all of them to take.
+            first = hostile.answers(w.x, w.win, timeout=600)
+            wm_done = hostile.manager_answers(w.x, timeout=600)
+            last = hostile.answers(w.x, w.win, timeout=600)
+            last = None if last is None else time.monotonic() - end
+            wm_done = None if wm_done is None else wm_done + (first or 0)
         finally:
             stop.set()
             watcher.join()
         time.sleep(2)
-        return (f"{sent} requests; answers {seconds(answered)} after; RSS {before:.0f} MB, "
-                f"peak {peak[0]:.0f} MB, 2 s after {w.rss():.0f} MB")
-    return [(f"configure storm, {length} s", *each_window(session, attack))]
+        return (f"{sent} requests; the window answers {seconds(first)} after, openbox "
+                f"{seconds(wm_done)} after, the window once openbox is done {seconds(last)} "
+                f"after; RSS {before:.0f} MB, peak {peak[0]:.0f} MB, 2 s after {w.rss():.0f} MB; "
+                f"openbox RSS {wm_before:.0f} MB, then {wm.memory_info().rss / 2**20:.0f} MB")
+    return [(f"configure storm, {length:g} s", *each_window(session, attack))]
 
 
 def typing(session):
