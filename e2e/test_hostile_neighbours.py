@@ -1,10 +1,11 @@
 """Other programs on the same display, as hostile or buggy neighbours are (harness/hostile.py):
 clipboard owners that never answer, answer to another window, stall or never end their increments,
 send text in 16- or 32-bit units, a NUL, control characters or a huge property; drag sources that
-do the same at a drop. Whatever they do, the program stays alive and answers, asks a paste's owner
-for its formats once, and the sample keeps the user's text and the keys typed meanwhile and takes
-in only text a user could have typed. What each costs against a plain Qt window,
-e2e/measure_hostile.py measures; no time is judged here beyond the window answering at all."""
+do the same at a drop; a client that moves and resizes the window in a storm of requests. Whatever
+they do, the program stays alive and answers, asks a paste's owner for its formats once, and the
+sample keeps the user's text and the keys typed meanwhile and takes in only text a user could
+have typed. What each costs against a plain Qt window, e2e/measure_hostile.py measures; no time is
+judged here beyond the window answering at all."""
 import time
 
 import psutil

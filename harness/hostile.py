@@ -76,6 +76,10 @@ class _Client:
         self._running = True
         self.requests = []  # the targets asked for, by name, in order
         self._thread = threading.Thread(target=self._loop, daemon=True)
+
+    def start(self):
+        """Starts the client's thread, once the client is made: from then on its connection is
+        the thread's alone."""
         self._thread.start()
 
     def atom(self, name):
@@ -192,6 +196,7 @@ class Owner(_Server):
 
     def __init__(self, display_name, mode):
         super().__init__(display_name, mode, "CLIPBOARD")
+        self.start()
         self.own()
 
 
@@ -210,17 +215,16 @@ class DragSource(_Server):
                                              "XdndDrop", "XdndFinished", "XdndLeave",
                                              "XdndActionCopy"]}
         self.status = None  # the target's last XdndStatus: whether it accepts the drop
-        self.finished = threading.Event()
+        self.start()
 
     def handle(self, ev):
         if ev.type == Xc.ClientMessage and ev.client_type == self._x["XdndStatus"]:
             self.status = bool(ev.data[1][1] & 1)
-        elif ev.type == Xc.ClientMessage and ev.client_type == self._x["XdndFinished"]:
-            self.finished.set()
         else:
             super().handle(ev)
 
     def _send(self, target, name, data):
+        target = self.d.create_resource_object("window", target.id)  # on this connection
         target.send_event(xevent.ClientMessage(window=target, client_type=self._x[name],
                                                data=(32, (list(data) + [0] * 5)[:5])),
                           event_mask=0)
