@@ -141,7 +141,7 @@ def storms(session, length):
 
 def typing(session):
     rows = []
-    for keys in (2000, 8000):
+    for keys in (2000, 8000, 16000):
         for name in ("a", "space"):
             def attack(w):
                 w.x.key("ctrl+a", "BackSpace")
