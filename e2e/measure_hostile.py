@@ -29,10 +29,11 @@ class Window:
     """The program or the plain window, started for one attack: its top-level window, its
     process, and where its text box is (the window's coordinates)."""
 
-    def __init__(self, session, plain):
+    def __init__(self, session, plain, centred=False):
         self.session, self.x = session, session.x
         if plain:
-            self.program = session.start([given("PLAINBOX", "the plain Qt window")])
+            self.program = session.start([given("PLAINBOX", "the plain Qt window")] +
+                                         (["centred"] if centred else []))
             wait_for(lambda: (f := self.x.focus()) is not None and f.id == self.program.win.id,
                      30, "the plain window to get the focus", 0.01)
             session.wm_sync()
@@ -60,11 +61,12 @@ def seconds(value):
     return "no answer" if value is None else f"{value:.2f} s"
 
 
-def each_window(session, attack):
-    """attack(window) on the program and on the plain window: their two results."""
+def each_window(session, attack, centred=False):
+    """attack(window) on the program and on the plain window: their two results (and with
+    centred a third, on the plain window laid out as the sample is)."""
     results = []
-    for plain in (False, True):
-        w = Window(session, plain)
+    for plain, centre in [(False, False), (True, False)] + ([(True, True)] if centred else []):
+        w = Window(session, plain, centre)
         try:
             results.append(attack(w))
             if not w.alive():
@@ -149,8 +151,8 @@ def typing(session):
                 t = hostile.frozen_for(w.x, w.win, lambda: w.x.repeat(name, keys, delay=0))
                 return f"{seconds(t)}, {1000 * t / keys:.3f} ms a key" if t else seconds(t)
             what = "a letter" if name == "a" else "a space"
-            rows.append((f"typing {keys} times {what} into one line", *each_window(session,
-                                                                                   attack)))
+            rows.append((f"typing {keys} times {what} into one line",
+                         *each_window(session, attack, centred=True)))
     return rows
 
 
@@ -172,7 +174,7 @@ def main():
                 rows += typing(session)
             for row in rows[-1:]:
                 print(" | ".join(row), file=sys.stderr)
-        print("| Attack | The program | Plain Qt window |\n|---|---|---|")
+        print("| Attack | The program | Plain Qt window | Plain, centred |\n|---|---|---|---|")
         for row in rows:
             print("| " + " | ".join(row) + " |")
 
