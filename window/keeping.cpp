@@ -11,6 +11,10 @@
 #include <QWindow>
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "x11frame.h"
 
 namespace window {
@@ -37,6 +41,9 @@ constexpr int kUnansweredMs = 1000;
 // The longest a turn-down holds the window's painting: past it, a manager that has not given the
 // window its size back has it painted whole at the size it holds.
 constexpr int kHoldMs = 2000;
+
+// How long the window stays still before the memory that its moves took is given back.
+constexpr int kQuietMs = 1000;
 
 bool OnWayland() { return QGuiApplication::platformName() == QLatin1String("wayland"); }
 
@@ -104,6 +111,9 @@ Keeping::Keeping(QWidget* window) : QObject(window), window_(window) {
     unanswered_.setSingleShot(true);
     unanswered_.setInterval(kUnansweredMs);
     connect(&unanswered_, &QTimer::timeout, this, &Keeping::showStateToLeave);
+    quiet_.setSingleShot(true);
+    quiet_.setInterval(kQuietMs);
+    connect(&quiet_, &QTimer::timeout, this, &Keeping::stormOver);
 }
 
 bool Keeping::eventFilter(QObject* watched, QEvent* event) {
@@ -121,8 +131,12 @@ bool Keeping::eventFilter(QObject* watched, QEvent* event) {
                 window_->setMaximumSize(window_->minimumSize());
             keepDesign();
             break;
-        case QEvent::Resize: keepDesign(); break;
+        case QEvent::Resize:
+            moved();
+            keepDesign();
+            break;
         case QEvent::Move:
+            moved();
             if (centring_) centreFrame();
             keepDesign();
             break;
@@ -309,6 +323,23 @@ void Keeping::resumePainting() {
     unanswered_.stop();
     leaving_ = false;
     if (!window_->updatesEnabled()) window_->setUpdatesEnabled(true);
+}
+
+void Keeping::moved() { quiet_.start(); }
+
+// Another client on the display may move and resize the window in a tight loop, as a buggy or
+// hostile program calling XMoveResizeWindow does; the window manager carries out every request.
+// Qt 6.4 reads the events that come of them into its queue as fast as the X server sends them,
+// faster than it handles them (at each configure it asks the server for the window's place, and
+// at each enter of the pointer for the pointer devices), and the queue grows by hundreds of
+// megabytes, which glibc keeps once they are freed: after a storm of 3 s under openbox the program,
+// like a plain Qt window, held 362 MB where it had held 32, for good. Qt hands the widget only a
+// few of those moves, the last once the queue is drained: a second after the window's last move
+// the memory freed goes back to the system (a few milliseconds' work, also after a user's move).
+void Keeping::stormOver() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 // Once the window manager has framed the window, it moves the window so that the frame, as the

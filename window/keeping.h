@@ -26,6 +26,9 @@
 //   state whatever the window's flags say: the window makes room for the state the compositor
 //   requires, unpainted, and asks the state back (makeRoomFor). An exposed window has every
 //   control painted again (Qt 6.4 leaves opaque ones transparent in the new buffer).
+// - A storm ends when it ends. After another client's flood of move and resize requests, the
+//   memory its events took is given back to the system once the window has been still for a
+//   second (stormOver).
 #pragma once
 
 #include <QElapsedTimer>
@@ -69,6 +72,8 @@ private:
     void resumePainting();
     void leaveState();
     void showStateToLeave();
+    void moved();
+    void stormOver();
 
     QWidget* window_;
     // The turn-downs of a size or state forced on the window (keepDesign). An exchange is one
@@ -86,6 +91,7 @@ private:
     bool leaving_ = false;  // asked out of a state; the compositor has not reported it gone
     QTimer hold_;           // how long a turn-down holds the window's painting
     QTimer unanswered_;     // how long the compositor takes to let the window out of a state
+    QTimer quiet_;          // restarted at each move and resize: fires a second after the last
 };
 
 }  // namespace window

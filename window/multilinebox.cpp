@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 
 #include "focusring.h"
+#include "pastedtext.h"
 
 namespace window {
 
@@ -22,17 +23,6 @@ QString Cut(const QString& text, int room) {
     qsizetype n = room > 0 ? room : 0;
     if (n > 0 && text.at(n - 1).isHighSurrogate()) --n;
     return text.left(n);
-}
-
-// The text that HTML shows, its first `room` characters at least, all of it when room is negative.
-// Qt reads HTML in time that grows with its length, 5 s for 10 MB: the HTML is read from its start,
-// a part four times as long at each try, until its text runs past the room (by more than an entity
-// or a tag cut at the part's end could add) or the HTML is read whole.
-QString HtmlText(const QString& html, int room) {
-    for (qsizetype n = qsizetype(room) * 4 + 4096;; n *= 4) {
-        const QString text = QTextDocumentFragment::fromHtml(html.left(n)).toPlainText();
-        if (room < 0 || n >= html.size() || text.size() > room + 64) return text;
-    }
 }
 
 }  // namespace
@@ -126,21 +116,19 @@ QMimeData* MultiLineBox::createMimeDataFromSelection() const {
     return copied;
 }
 
-// A paste takes plain text, or else the text that HTML shows: what a web page or a word processor
-// copies may be HTML alone.
+// A paste or a drop takes text a user could have typed (pastedtext.h): plain text, or else the
+// text that HTML shows, since what a web page or a word processor copies may be HTML alone. What
+// it leaves out, it beeps for, as for a cut to the room left.
 void MultiLineBox::insertFromMimeData(const QMimeData* source) {
     if (isReadOnly()) return;
-    QString text;
-    if (source->hasText())
-        text = source->text();
-    else if (source->hasHtml())
-        text = HtmlText(source->html(), maxLength_ > 0 ? qMax(room(), 0) : -1);
-    else
-        return;
+    PastedText pasted = TextToPaste(source, maxLength_ > 0 ? qMax(room(), 0) : -1);
+    QString& text = pasted.text;
     if (maxLength_ > 0 && text.size() > room()) {
-        QApplication::beep();
+        pasted.leftOut = true;
         text = Cut(text, room());
     }
+    if (pasted.leftOut) QApplication::beep();
+    if (text.isEmpty()) return;
     // Inserted as Qt's box inserts it, at its cursor, but the view follows the caret only once the
     // event is done: a drop inserts inside an edit block, where the text is not laid out again
     // until the block ends, and Qt's own insertion scrolls to the caret at once and reads a line
@@ -149,6 +137,13 @@ void MultiLineBox::insertFromMimeData(const QMimeData* source) {
     QTextCursor cursor = textCursor();
     cursor.insertFragment(QTextDocumentFragment::fromPlainText(text));
     QMetaObject::invokeMethod(this, &QPlainTextEdit::ensureCursorVisible, Qt::QueuedConnection);
+}
+
+// A drag over the box is taken or refused by the formats it offers alone. Qt's box fetched the
+// dragged text at every move to see whether it was empty (Qt 6.4): a drag source that never
+// answered froze the window for 10 s at each step of the drag, and its drop for as long again.
+bool MultiLineBox::canInsertFromMimeData(const QMimeData* source) const {
+    return OffersText(source);
 }
 
 void MultiLineBox::mouseMoveEvent(QMouseEvent* event) {

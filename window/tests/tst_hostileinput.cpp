@@ -7,6 +7,7 @@
 // waits for the window to answer again.
 #include <QMimeData>
 #include <QtTest>
+#include <tuple>
 
 #include "partpictures.h"
 #include "randomrun.h"
@@ -136,6 +137,9 @@ void tst_HostileInput::oddTextThroughTheClipboard_data() {
     QTest::addColumn<QString>("box");
     // The clipboard's text/plain, as another program puts it there.
     QTest::addColumn<QByteArray>("bytes");
+    // What the sample takes of it: text a user could have typed. A text with a NUL or that is not
+    // UTF-8 is no text; of the others, the controls besides tab and line breaks are left out.
+    QTest::addColumn<QString>("pasted");
 
     QByteArray controls;
     for (char c = 1; c < 32; ++c) controls += c;
@@ -148,21 +152,25 @@ void tst_HostileInput::oddTextThroughTheClipboard_data() {
         QStringLiteral("\ufffe\uffff \U0010ffff \U0001f3a8 e\u0301\u0301\u0301").toUtf8();
     const QByteArray megabyteLine(1000 * 1000, 'm');
 
-    const std::pair<const char*, QByteArray> texts[] = {{"control characters", controls},
-                                                        {"NUL", nul},
-                                                        {"invalid UTF-8", badUtf8},
-                                                        {"noncharacters and marks", oddUnicode},
-                                                        {"1 MB line", megabyteLine}};
+    const QString controlsAsText = QStringLiteral("\t\n\r\u200b\u200e\u202e\u2028\u2029\ufeff");
+
+    const std::tuple<const char*, QByteArray, QString> texts[] = {
+        {"control characters", controls, controlsAsText},
+        {"NUL", nul, QString()},
+        {"invalid UTF-8", badUtf8, QString()},
+        {"noncharacters and marks", oddUnicode, QString::fromUtf8(oddUnicode)},
+        {"1 MB line", megabyteLine, QString::fromUtf8(megabyteLine)}};
     for (const char* box : {"txtColor", "Text1", "Text2", "Text3", "txtHex"})
-        for (const auto& [name, bytes] : texts)
-            QTest::addRow("%s into %s", name, box) << box << bytes;
+        for (const auto& [name, bytes, pasted] : texts)
+            QTest::addRow("%s into %s", name, box) << box << bytes << pasted;
 }
 
-// The computed boxes put back their texts, the sample keeps what it was given, nothing crashes and
-// the window paints every one of those characters.
+// The computed boxes put back their texts, the sample takes the text in what it was given,
+// nothing crashes and the window paints every one of those characters.
 void tst_HostileInput::oddTextThroughTheClipboard() {
     QFETCH(QString, box);
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, pasted);
     Window w;
     w.bar("hsbRed")->setValue(200);
     w.bar("hsbBlue")->setValue(7);
@@ -172,7 +180,6 @@ void tst_HostileInput::oddTextThroughTheClipboard() {
     auto* data = new QMimeData;
     data->setData(QStringLiteral("text/plain"), bytes);
     QApplication::clipboard()->setMimeData(data);
-    const QString given = QApplication::clipboard()->text();  // as Qt reads it from the clipboard
     QWidget* target = w.control(qPrintable(box));
     target->setFocus();
     QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier);
@@ -181,7 +188,7 @@ void tst_HostileInput::oddTextThroughTheClipboard() {
     QVERIFY(!w.w->grab().isNull());  // painting each character neither crashes nor hangs
     QVERIFY(w.refreshed());
 
-    const QString expected = box == "txtColor" ? PastedAtEnd(before, given) : before;
+    const QString expected = box == "txtColor" ? PastedAtEnd(before, pasted) : before;
     QCOMPARE(Stored(sample).size(), expected.size());
     QVERIFY(Stored(sample) == expected);
     Window::clickPart(w.bar("hsbGreen"), QStyle::SC_ScrollBarAddPage);
