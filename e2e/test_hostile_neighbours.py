@@ -6,6 +6,7 @@ they do, the program stays alive and answers, asks a paste's owner for its forma
 sample keeps the user's text and the keys typed meanwhile and takes in only text a user could
 have typed. What each costs against a plain Qt window, e2e/measure_hostile.py measures; no time is
 judged here beyond the window answering at all."""
+import os
 import time
 
 import psutil
@@ -118,7 +119,10 @@ def test_a_storm_of_configure_requests_ends_when_it_ends(kept):
     m.type("!")
     assert m.read("txtColor") == KEPT + "!"
     # A second after the last move: what the storm took is given back (it grew by more than
-    # 20 MB).
+    # 20 MB). The sanitizers' allocator keeps and returns memory its own way, not glibc's: the
+    # sanitizer build checks the rest.
+    if os.environ.get("COLOURMIXER_SANITIZED"):
+        return
     assert peak - before > 20 * 2**20, f"the storm took {(peak - before) / 2**20:.0f} MB only"
     time.sleep(2)
     assert rss() - before < (peak - before) / 2, (
