@@ -132,11 +132,11 @@ bool Keeping::eventFilter(QObject* watched, QEvent* event) {
             keepDesign();
             break;
         case QEvent::Resize:
-            moved();
+            quiet_.start();
             keepDesign();
             break;
         case QEvent::Move:
-            moved();
+            quiet_.start();
             if (centring_) centreFrame();
             keepDesign();
             break;
@@ -324,8 +324,6 @@ void Keeping::resumePainting() {
     leaving_ = false;
     if (!window_->updatesEnabled()) window_->setUpdatesEnabled(true);
 }
-
-void Keeping::moved() { quiet_.start(); }
 
 // Another client on the display may move and resize the window in a tight loop, as a buggy or
 // hostile program calling XMoveResizeWindow does; the window manager carries out every request.

@@ -72,7 +72,6 @@ private:
     void resumePainting();
     void leaveState();
     void showStateToLeave();
-    void moved();
     void stormOver();
 
     QWidget* window_;

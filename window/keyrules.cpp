@@ -28,12 +28,14 @@ int PhysicalLetter(const QKeyEvent& key) {
     return Qt::Key_A + (kLetters[at] - 'A');
 }
 
-}  // namespace
-
+// Whether a key would be typed as an Alt chord: Alt held, without Ctrl, and a text to type. Such a
+// key is an access key or nothing.
 bool IsAltChord(const QKeyEvent* event) {
     const Qt::KeyboardModifiers held = event->modifiers();
     return (held & Qt::AltModifier) && !(held & Qt::ControlModifier) && !event->text().isEmpty();
 }
+
+}  // namespace
 
 KeyRules::KeyRules(QWidget* window, QAbstractButton* cancel) : QObject(window), window_(window) {
     if (cancel) {

@@ -16,14 +16,9 @@
 #include <QObject>
 
 class QAbstractButton;
-class QKeyEvent;
 class QWidget;
 
 namespace window {
-
-// Whether a key would be typed as an Alt chord: Alt held, without Ctrl, and a text to type. Such a
-// key is an access key or nothing.
-bool IsAltChord(const QKeyEvent* event);
 
 class KeyRules : public QObject {
 public:
