@@ -53,22 +53,24 @@ PastedText Typed(QString text) {
     return pasted;
 }
 
+// The plain-text format to fetch from `formats`: text/plain in UTF-8 (the owner's own bytes, which
+// Qt hands over undecoded), else text/plain (what Qt read from UTF8_STRING as UTF-8, or from
+// STRING and TEXT as Latin-1, which it gives as UTF-8); null when there is neither.
+const QString* PlainTextFormat(const QStringList& formats) {
+    if (formats.contains(kUtf8Text)) return &kUtf8Text;
+    if (formats.contains(kText)) return &kText;
+    return nullptr;
+}
+
 }  // namespace
 
-bool OffersText(const QMimeData* source) {
-    const QStringList formats = source->formats();
-    return formats.contains(kUtf8Text) || formats.contains(kText);
-}
+bool OffersText(const QMimeData* source) { return PlainTextFormat(source->formats()); }
 
 PastedText TextToPaste(const QMimeData* source, int room) {
     const QStringList formats = source->formats();
-    // The plain text in UTF-8: the owner's own bytes, which Qt hands over undecoded, or else the
-    // text that Qt read from UTF8_STRING (as UTF-8) or STRING and TEXT (as Latin-1), which it
-    // gives as UTF-8.
-    const QString& format = formats.contains(kUtf8Text) ? kUtf8Text : kText;
-    if (formats.contains(format)) {
+    if (const QString* format = PlainTextFormat(formats)) {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = utf8(source->data(format));
+        const QString text = utf8(source->data(*format));
         if (utf8.hasError()) return {QString(), true};
         return Typed(text);
     }
